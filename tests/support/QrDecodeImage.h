@@ -1,0 +1,7 @@
+#pragma once
+// Test oracle for pictures: ZXing-cpp over a QImage of any format.
+#include "QrDecode.h"
+
+#include <QImage>
+
+std::vector<DecodedQr> decodeImage(const QImage& image);
