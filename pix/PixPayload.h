@@ -1,0 +1,35 @@
+#pragma once
+
+#include "RegionalSettings.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Texts here are UTF-8 std::string; the payment code itself is pure ASCII.
+
+// A value that cannot go into a payment code; what() is a Portuguese message for the user.
+class PixError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Shown by the caller when MontaPixRapido returns an empty payload.
+inline constexpr std::string_view kMensagemChaveEmBranco = "Chave Pix não pode ser em branco";
+
+// Builds the static PIX payload (BR Code) from "000201" up to and including "6304".
+// Returns "" when pmChave is empty. Throws PixError when pmValorPix cannot be read
+// with the given settings or when a value is too long for its two-digit length.
+std::string MontaPixRapido(const std::string& pmChave, const std::string& pmDescritivo,
+                           const std::string& pmValorPix, const std::string& pmTXID,
+                           const std::string& pmMerchant, const std::string& pmCidade,
+                           const RegionalSettings& settings);
+
+// Appends the four upper-case hexadecimal CRC digits to a payload ending in "6304".
+std::string CompletaPix(std::string_view payload);
+
+// The two-digit length of the ASCII form of strData followed by that ASCII form.
+std::string ReturnLengthAndString(std::string_view strData);
+
+// Num rounded to a whole number, zero-padded on the left to at least Tam characters.
+std::string StrZero(double Num, int Tam);
