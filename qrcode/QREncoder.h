@@ -127,19 +127,13 @@ public:
     std::int32_t ydir = -1;
     std::int32_t icount = 1;
 
-    // Bit-packed copies of the matrix used by mask selection: data bits, function
-    // modules and dark function modules, by row and by column.
-    QRBitLine datarows[QR_DIM_MAX], funcrows[QR_DIM_MAX], funcdarkrows[QR_DIM_MAX];
-    QRBitLine datacols[QR_DIM_MAX], funccols[QR_DIM_MAX], funcdarkcols[QR_DIM_MAX];
-    QRBitLine darkrows[QR_DIM_MAX], darkcols[QR_DIM_MAX];
-
     // --- Constant tables shared with callers ----------------------------------------
     static const std::array<bool, 256> Kanji2Data;     // valid Shift JIS second bytes
     static const std::array<std::int8_t, 256> charclass; // EN, EA, E8 or EK by byte
     static const std::array<std::int8_t, 128> alnumtable; // alphanumeric value or -1
-    static const std::uint8_t exp2fac[256];
-    static const std::uint8_t fac2exp[256];
-    static const std::uint8_t gftable[QR_RSW_MAX + 1][QR_RSW_MAX];
+    static const std::array<std::uint8_t, 256> exp2fac; // antilogarithms of GF(2^8)
+    static const std::array<std::uint8_t, 256> fac2exp; // logarithms of GF(2^8)
+    static const std::array<std::array<std::uint8_t, QR_RSW_MAX>, QR_RSW_MAX + 1> gftable; // generators as exponents
     static const std::int32_t verinfo[QR_VER_MAX + 1];
     static const COORD fmtinfopos[2][QR_FIN_MAX];
     static const COORD fmtblackpos;
@@ -193,4 +187,10 @@ private:
     int qrWriteSegment(int mode, const std::uint8_t* src, int len);
     void qrPackMatrix();
     int qrMaskPenalty(int mask);
+
+    // Bit-packed copies of the matrix for mask selection: unmasked data bits,
+    // modules a mask may change, dark function modules; by row and by column.
+    QRBitLine datarows[QR_DIM_MAX], freerows[QR_DIM_MAX], funcdarkrows[QR_DIM_MAX];
+    QRBitLine datacols[QR_DIM_MAX], freecols[QR_DIM_MAX], funcdarkcols[QR_DIM_MAX];
+    QRBitLine darkrows[QR_DIM_MAX], darkcols[QR_DIM_MAX];
 };

@@ -1,0 +1,193 @@
+// Data masking, automatic mask selection, format and version information.
+#include "QREncoder.h"
+#include "QRPenalty.h"
+
+#include <array>
+#include <cstring>
+
+// clang-format off
+const COORD QREncoder::fmtinfopos[2][QR_FIN_MAX] = {
+    {{0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {7, 8}, {8, 8},
+     {-7, 8}, {-6, 8}, {-5, 8}, {-4, 8}, {-3, 8}, {-2, 8}, {-1, 8}},
+    {{8, -1}, {8, -2}, {8, -3}, {8, -4}, {8, -5}, {8, -6}, {8, -7}, {8, -8},
+     {8, 7}, {8, 5}, {8, 4}, {8, 3}, {8, 2}, {8, 1}, {8, 0}},
+};
+
+const COORD QREncoder::fmtblackpos = {-8, 8};
+
+// Bit j: copy 0 at (-11 + j mod 3, j div 3), copy 1 transposed.
+const COORD QREncoder::verinfopos[2][QR_VIN_MAX] = {
+    {{-11, 0}, {-10, 0}, {-9, 0}, {-11, 1}, {-10, 1}, {-9, 1}, {-11, 2}, {-10, 2}, {-9, 2},
+     {-11, 3}, {-10, 3}, {-9, 3}, {-11, 4}, {-10, 4}, {-9, 4}, {-11, 5}, {-10, 5}, {-9, 5}},
+    {{0, -11}, {0, -10}, {0, -9}, {1, -11}, {1, -10}, {1, -9}, {2, -11}, {2, -10}, {2, -9},
+     {3, -11}, {3, -10}, {3, -9}, {4, -11}, {4, -10}, {4, -9}, {5, -11}, {5, -10}, {5, -9}},
+};
+
+// Version number in bits 17-12, BCH (18, 6) check bits below.
+const std::int32_t QREncoder::verinfo[QR_VER_MAX + 1] = {
+    -1, -1, -1, -1, -1, -1, -1,
+    0x07C94, 0x085BC, 0x09A99, 0x0A4D3, 0x0BBF6, 0x0C762, 0x0D847, 0x0E60D, 0x0F928, 0x10B78,
+    0x1145D, 0x12A17, 0x13532, 0x149A6, 0x15683, 0x168C9, 0x177EC, 0x18EC4, 0x191E1, 0x1AFAB,
+    0x1B08E, 0x1CC1A, 0x1D33F, 0x1ED75, 0x1F250, 0x209D5, 0x216F0, 0x228BA, 0x2379F, 0x24B0B,
+    0x2542E, 0x26A64, 0x27541, 0x28C69,
+};
+// clang-format on
+
+namespace {
+
+constexpr bool maskCondition(int mask, int i, int j)
+{
+    switch (mask) {
+    case 0: return (i + j) % 2 == 0;
+    case 1: return i % 2 == 0;
+    case 2: return j % 3 == 0;
+    case 3: return (i + j) % 3 == 0;
+    case 4: return ((j / 3) + (i / 2)) % 2 == 0;
+    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6: return ((i * j) % 3 + (i * j) % 2) % 2 == 0;
+    case 7: return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
+    default: return false;
+    }
+}
+
+// Every condition depends on the row only through i mod 12 and on the column
+// only through j mod 6, so a few lines per mask describe the whole matrix.
+constexpr int rowPeriod = 12;
+constexpr int columnPeriod = 6;
+using MaskLines = std::array<std::array<QRBitLine, rowPeriod>, QR_MPT_MAX>;
+
+constexpr MaskLines makeMaskLines(bool byRow)
+{
+    MaskLines lines{};
+    for (int mask = 0; mask < QR_MPT_MAX; ++mask)
+        for (int phase = 0; phase < rowPeriod; ++phase)
+            for (int k = 0; k < QRBitLine::Words * 64; ++k)
+                if (byRow ? maskCondition(mask, phase, k) : maskCondition(mask, k, phase))
+                    lines[mask][phase].w[k >> 6] |= std::uint64_t{1} << (k & 63);
+    return lines;
+}
+constexpr MaskLines maskRows = makeMaskLines(true);  // [mask][row mod 12], bit = column
+constexpr MaskLines maskCols = makeMaskLines(false); // [mask][column mod 6], bit = row
+
+constexpr std::uint32_t formatGenerator = 0x537;
+constexpr std::uint32_t formatXorMask = 0x5412;
+
+std::uint32_t formatWord(int eclevel, int mask)
+{
+    const std::uint32_t data = (static_cast<std::uint32_t>(eclevel ^ 1) << 3) | static_cast<std::uint32_t>(mask);
+    std::uint32_t rem = data << 10;
+    for (int bit = 14; bit >= 10; --bit)
+        if ((rem >> bit) & 1)
+            rem ^= formatGenerator << (bit - 10);
+    return ((data << 10) + rem) ^ formatXorMask;
+}
+
+} // namespace
+
+void QREncoder::qrSetMaskPattern(int mask)
+{
+    const int n = dimension();
+    const bool masked = mask >= 0 && mask < QR_MPT_MAX;
+    for (int i = 0; i < n; ++i) {
+        const QRBitLine& flip = maskRows[masked ? mask : 0][i % rowPeriod];
+        for (int j = 0; j < n; ++j) {
+            std::uint8_t& m = symbol[i][j];
+            if (m & QR_MM_FUNC)
+                continue;
+            const bool dark = (m & QR_MM_DATA) != (masked && flip.test(j));
+            m = static_cast<std::uint8_t>((m & ~QR_MM_BLACK) | (dark ? QR_MM_BLACK : 0));
+        }
+    }
+}
+
+int QREncoder::qrEvaluateMaskPattern()
+{
+    const int n = dimension();
+    for (int i = 0; i < n; ++i)
+        darkrows[i] = darkcols[i] = QRBitLine{};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            if (isBlack(i, j)) {
+                darkrows[i].set(j);
+                darkcols[j].set(i);
+            }
+    return qrpenalty::score(darkrows, darkcols, n);
+}
+
+// Splits the matrix into bit lines once, so each mask is a few word operations per line.
+void QREncoder::qrPackMatrix()
+{
+    const int n = dimension();
+    const QRBitLine inside = QRBitLine::firstBits(n);
+    for (int i = 0; i < n; ++i) {
+        datarows[i] = funcdarkrows[i] = datacols[i] = funcdarkcols[i] = QRBitLine{};
+        freerows[i] = freecols[i] = inside;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const std::uint8_t m = symbol[i][j];
+            if (m & QR_MM_FUNC) {
+                freerows[i].w[j >> 6] &= ~(std::uint64_t{1} << (j & 63));
+                freecols[j].w[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
+                if (m & QR_MM_BLACK) {
+                    funcdarkrows[i].set(j);
+                    funcdarkcols[j].set(i);
+                }
+            } else if (m & QR_MM_DATA) {
+                datarows[i].set(j);
+                datacols[j].set(i);
+            }
+        }
+}
+
+// Penalty of the packed matrix under one mask; the same score qrSetMaskPattern
+// followed by qrEvaluateMaskPattern gives.
+int QREncoder::qrMaskPenalty(int mask)
+{
+    const int n = dimension();
+    for (int i = 0; i < n; ++i) {
+        darkrows[i] = funcdarkrows[i] | ((datarows[i] ^ maskRows[mask][i % rowPeriod]) & freerows[i]);
+        darkcols[i] = funcdarkcols[i] | ((datacols[i] ^ maskCols[mask][i % columnPeriod]) & freecols[i]);
+    }
+    return qrpenalty::score(darkrows, darkcols, n);
+}
+
+void QREncoder::qrSelectMaskPattern()
+{
+    if (FMasktype >= 0) {
+        qrSetMaskPattern(FMasktype);
+        return;
+    }
+    qrPackMatrix();
+    int best = 0;
+    int bestPenalty = -1;
+    for (int mask = 0; mask < QR_MPT_MAX; ++mask) {
+        const int penalty = qrMaskPenalty(mask);
+        if (bestPenalty == -1 || penalty < bestPenalty) {
+            best = mask;
+            bestPenalty = penalty;
+        }
+    }
+    FMasktypeR = best;
+    qrSetMaskPattern(best);
+}
+
+void QREncoder::qrFillFormatInfo()
+{
+    const int n = dimension();
+    auto setDark = [&](const COORD& pos) { symbol[(pos.ypos + n) % n][(pos.xpos + n) % n] |= QR_MM_BLACK; };
+
+    const std::uint32_t format = formatWord(FEclevel, FMasktypeR);
+    for (const auto& copy : fmtinfopos)
+        for (int j = 0; j < QR_FIN_MAX; ++j)
+            if ((format >> j) & 1)
+                setDark(copy[j]);
+    setDark(fmtblackpos);
+
+    if (verinfo[FVersion] == -1)
+        return;
+    for (const auto& copy : verinfopos)
+        for (int j = 0; j < QR_VIN_MAX; ++j)
+            if ((verinfo[FVersion] >> j) & 1)
+                setDark(copy[j]);
+}
