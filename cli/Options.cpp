@@ -1,0 +1,88 @@
+#include "Options.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+constexpr OptionSpec kHelpOption{"help", "", "mostra esta ajuda"};
+
+const OptionSpec* findSpec(std::string_view name, std::span<const OptionSpec> specs)
+{
+    if (name == kHelpOption.name)
+        return &kHelpOption;
+    const auto found = std::find_if(specs.begin(), specs.end(),
+                                    [&](const OptionSpec& spec) { return spec.name == name; });
+    return found == specs.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+bool ParsedOptions::has(std::string_view name) const
+{
+    return values_.find(name) != values_.end();
+}
+
+std::optional<std::string> ParsedOptions::value(std::string_view name) const
+{
+    const auto found = values_.find(name);
+    if (found == values_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::string ParsedOptions::valueOr(std::string_view name, std::string fallback) const
+{
+    return value(name).value_or(std::move(fallback));
+}
+
+ParsedOptions parseOptions(std::span<const std::string> args, std::span<const OptionSpec> specs)
+{
+    ParsedOptions parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view word = args[i];
+        if (!word.starts_with("--"))
+            throw UsageError("argumento inesperado: " + args[i]);
+        const std::string_view nameAndValue = word.substr(2);
+        const auto equals = nameAndValue.find('=');
+        const std::string name(nameAndValue.substr(0, equals));
+        const OptionSpec* spec = findSpec(name, specs);
+        if (!spec)
+            throw UsageError("opção desconhecida: --" + name);
+        if (parsed.has(name))
+            throw UsageError("opção repetida: --" + name);
+
+        std::string value;
+        if (spec->valueName.empty()) {
+            if (equals != std::string_view::npos)
+                throw UsageError("a opção --" + name + " não aceita valor");
+        } else if (equals != std::string_view::npos) {
+            value = nameAndValue.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            throw UsageError("falta o valor da opção --" + name);
+        }
+        parsed.values_.emplace(name, std::move(value));
+    }
+    return parsed;
+}
+
+std::string optionsHelp(std::string_view command, std::string_view summary,
+                        std::span<const OptionSpec> specs)
+{
+    std::ostringstream help;
+    help << "Uso: dovrel-cli " << command << " [opções]\n" << summary << "\n\nOpções:\n";
+    auto describe = [&](const OptionSpec& spec) {
+        std::string option = "--";
+        option.append(spec.name);
+        if (!spec.valueName.empty())
+            option.append(" ").append(spec.valueName);
+        help << "  " << option << std::string(option.size() < 22 ? 22 - option.size() : 1, ' ')
+             << spec.help << '\n';
+    };
+    for (const OptionSpec& spec : specs)
+        describe(spec);
+    describe(kHelpOption);
+    return help.str();
+}

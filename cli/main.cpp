@@ -1,0 +1,54 @@
+// dovrel-cli: Dovrel's headless tools, one subcommand per job.
+#include "Command.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+// The command table: one line per command, each defined in cli/<Name>Command.cpp.
+extern const Command pixCommand;
+
+namespace {
+
+const Command* const kCommands[] = {
+    &pixCommand,
+};
+
+void printUsage(std::ostream& stream)
+{
+    stream << "Uso: dovrel-cli <comando> [opções]\n\nComandos:\n";
+    for (const Command* command : kCommands)
+        stream << "  " << command->name
+               << std::string(command->name.size() < 10 ? 10 - command->name.size() : 1, ' ')
+               << command->summary << '\n';
+    stream << "\nUse \"dovrel-cli <comando> --help\" para as opções de cada comando.\n";
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    if (args.empty()) {
+        printUsage(std::cerr);
+        return kExitBadInput;
+    }
+    if (args.front() == "--help" || args.front() == "help") {
+        printUsage(std::cout);
+        return kExitOk;
+    }
+    const auto command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                      [&](const Command* c) { return c->name == args.front(); });
+    if (command == std::end(kCommands)) {
+        std::cerr << "dovrel-cli: comando desconhecido: " << args.front()
+                  << " (use dovrel-cli --help)\n";
+        return kExitBadInput;
+    }
+    try {
+        return (*command)->run(std::span(args).subspan(1), std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << "dovrel-cli " << args.front() << ": " << error.what() << '\n';
+        return kExitFailure;
+    }
+}

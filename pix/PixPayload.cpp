@@ -1,0 +1,101 @@
+#include "PixPayload.h"
+
+#include "Amount.h"
+#include "AsciiText.h"
+#include "Crc16.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Lengths are written with two digits, so no value may exceed this.
+constexpr std::size_t kMaxValueLength = 99;
+
+// "ii" + "ll" + value, refusing a value the two-digit length cannot carry.
+std::string dataObject(std::string_view id, std::string_view asciiValue,
+                       std::string_view tooLongMessage)
+{
+    if (asciiValue.size() > kMaxValueLength)
+        throw PixError(std::string(tooLongMessage));
+    std::string object(id);
+    object += StrZero(static_cast<double>(asciiValue.size()), 2);
+    object += asciiValue;
+    return object;
+}
+
+std::string orDefault(const std::string& value, std::string_view fallback)
+{
+    return value.empty() ? std::string(fallback) : value;
+}
+
+std::string pixAmount(const std::string& pmValorPix, const RegionalSettings& settings)
+{
+    const auto amount = parseAmount(pmValorPix, settings);
+    if (!amount)
+        throw PixError("Valor inválido: \"" + pmValorPix + "\" (use apenas dígitos e \""
+                       + settings.decimalSeparator + "\" como separador decimal)");
+    // The code always carries a decimal point, whatever the regional separator.
+    return formatAmount(*amount, RegionalSettings{"."});
+}
+
+} // namespace
+
+std::string MontaPixRapido(const std::string& pmChave, const std::string& pmDescritivo,
+                           const std::string& pmValorPix, const std::string& pmTXID,
+                           const std::string& pmMerchant, const std::string& pmCidade,
+                           const RegionalSettings& settings)
+{
+    if (pmChave.empty())
+        return {};
+
+    std::string account = "0014br.gov.bcb.pix01" + ReturnLengthAndString(pmChave);
+    if (!pmDescritivo.empty())
+        account += "02" + ReturnLengthAndString(pmDescritivo);
+    const std::string additionalData = "05" + ReturnLengthAndString(orDefault(pmTXID, "***"));
+
+    std::string payload = "000201";
+    payload += dataObject("26", account,
+                          pmDescritivo.empty()
+                              ? "Chave PIX muito longa (máximo 77 caracteres)"
+                              : "Chave PIX e descrição muito longas (máximo 73 caracteres somadas)");
+    payload += "52040000";
+    payload += "5303986";
+    payload += dataObject("54", pixAmount(pmValorPix, settings), "Valor muito longo");
+    payload += "5802BR";
+    payload += dataObject("59", toAscii(orDefault(pmMerchant, "ANONIMO")),
+                          "Nome do recebedor muito longo (máximo 99 caracteres)");
+    payload += dataObject("60", toAscii(orDefault(pmCidade, "CIDADE")),
+                          "Cidade muito longa (máximo 99 caracteres)");
+    payload += dataObject("62", additionalData,
+                          "Identificador da transação muito longo (máximo 95 caracteres)");
+    payload += "6304";
+    return payload;
+}
+
+std::string CompletaPix(std::string_view payload)
+{
+    char digits[5];
+    std::snprintf(digits, sizeof digits, "%04X", Crc16(payload, kPixCrcPolynom, kPixCrcSeed));
+    return std::string(payload) + digits;
+}
+
+std::string ReturnLengthAndString(std::string_view strData)
+{
+    const std::string ascii = toAscii(strData);
+    return StrZero(static_cast<double>(ascii.size()), 2) + ascii;
+}
+
+std::string StrZero(double Num, int Tam)
+{
+    const int width = std::max(Tam, 0);
+    const int length = std::snprintf(nullptr, 0, "%*.0f", width, std::round(Num));
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%*.0f", width, std::round(Num));
+    text.pop_back();
+    for (std::size_t i = 0; i < text.size() && i < static_cast<std::size_t>(width); ++i)
+        if (text[i] == ' ')
+            text[i] = '0';
+    return text;
+}
