@@ -8,11 +8,13 @@
 
 // The command table: one line per command, each defined in cli/<Name>Command.cpp.
 extern const Command pixCommand;
+extern const Command qrCommand;
 
 namespace {
 
 const Command* const kCommands[] = {
     &pixCommand,
+    &qrCommand,
 };
 
 void printUsage(std::ostream& stream)

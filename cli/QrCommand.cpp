@@ -1,0 +1,147 @@
+// dovrel-cli qr: encodes bytes as one QR Code symbol with Dovrel's own encoder.
+#include "Command.h"
+#include "Options.h"
+
+#include "QREncoder.h"
+
+#include <array>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+constexpr std::string_view kSummary = "Codifica bytes num símbolo QR Code (motor próprio).";
+
+constexpr auto kOptions = std::to_array<OptionSpec>({
+    {"text", "TEXTO", "bytes a codificar (padrão: a entrada padrão)"},
+    {"version", "0..40", "versão do símbolo; 0 escolhe a menor que comporta (padrão: 0)"},
+    {"level", "L|M|Q|H", "nível de correção de erros (padrão: L)"},
+    {"mode", "MODO", "auto, numeric, alnum, byte ou kanji (padrão: auto)"},
+    {"mask", "auto|0..7", "máscara de dados (padrão: auto)"},
+    {"matrix", "", "imprime o símbolo, uma linha por fileira: 1 escuro, 0 claro"},
+});
+
+constexpr std::array<std::string_view, QR_ECL_MAX> kLevels = {"L", "M", "Q", "H"};
+constexpr std::array<std::string_view, QR_EM_MAX> kModes = {"numeric", "alnum", "byte", "kanji"};
+
+// Index of value in names, or -1.
+template <std::size_t N>
+int indexOf(const std::array<std::string_view, N>& names, std::string_view value)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == value)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int parseInteger(const std::string& text, int lo, int hi, std::string_view option)
+{
+    int value = 0;
+    bool ok = !text.empty() && text.size() <= 3;
+    for (char c : text) {
+        ok = ok && c >= '0' && c <= '9';
+        value = value * 10 + (c - '0');
+    }
+    if (!ok || value < lo || value > hi)
+        throw UsageError("valor inválido para --" + std::string(option) + ": " + text);
+    return value;
+}
+
+void configure(QREncoder& encoder, const ParsedOptions& options)
+{
+    encoder.FEclevel = indexOf(kLevels, options.valueOr("level", "L"));
+    if (encoder.FEclevel < 0)
+        throw UsageError("nível inválido: use L, M, Q ou H");
+
+    const std::string mode = options.valueOr("mode", "auto");
+    encoder.FEmode = mode == "auto" ? -1 : indexOf(kModes, mode);
+    if (mode != "auto" && encoder.FEmode < 0)
+        throw UsageError("modo inválido: use auto, numeric, alnum, byte ou kanji");
+    encoder.FEmodeR = encoder.FEmode;
+
+    const std::string mask = options.valueOr("mask", "auto");
+    encoder.FMasktype = mask == "auto" ? -1 : parseInteger(mask, 0, QR_MPT_MAX - 1, "mask");
+    encoder.FMasktypeR = encoder.FMasktype;
+}
+
+// Encodes at the requested version, or from the automatic choice upwards until the
+// data fits; -1 when it does not fit any allowed version or the mode cannot carry it.
+int encode(QREncoder& encoder, int requestedVersion)
+{
+    const bool automatic = requestedVersion == 0;
+    encoder.FVersion = automatic ? encoder.GetVersion(encoder.srclen) : requestedVersion;
+    for (;;) {
+        if (encoder.qrEncodeSymbol() == 0)
+            return 0;
+        if (!automatic || encoder.FVersion == QR_VER_MAX)
+            return -1;
+        ++encoder.FVersion;
+    }
+}
+
+// After a failed fixed-mode encoding: whether the size, not the content, was the cause.
+bool tooLong(QREncoder& encoder)
+{
+    if (encoder.FEmode == -1)
+        return true;
+    encoder.qrInitDataWord();
+    return encoder.qrGetEncodedLength(encoder.FEmode, encoder.srclen) > encoder.qrRemainedDataBits();
+}
+
+void printMatrix(const QREncoder& encoder, std::ostream& out)
+{
+    const int n = encoder.dimension();
+    std::string line(static_cast<std::size_t>(n), '0');
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            line[static_cast<std::size_t>(j)] = encoder.isBlack(i, j) ? '1' : '0';
+        out << line << '\n';
+    }
+}
+
+int runQr(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+{
+    try {
+        const ParsedOptions options = parseOptions(args, kOptions);
+        if (options.has("help")) {
+            out << optionsHelp("qr", kSummary, kOptions);
+            return kExitOk;
+        }
+        auto encoder = std::make_unique<QREncoder>(); // work areas too large for the stack
+        configure(*encoder, options);
+        const int version = parseInteger(options.valueOr("version", "0"), 0, QR_VER_MAX, "version");
+
+        std::string data = options.has("text")
+                               ? *options.value("text")
+                               : std::string(std::istreambuf_iterator<char>(std::cin), {});
+        if (!encoder->setSource(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<int>(data.size())))
+            throw UsageError("dados longos demais: um símbolo comporta no máximo " + std::to_string(QR_SRC_MAX) +
+                             " bytes");
+
+        if (encode(*encoder, version) < 0) {
+            const std::string where = version == 0 ? "nenhuma versão" : "a versão " + std::to_string(version);
+            if (tooLong(*encoder))
+                throw UsageError("os dados não cabem em " + where + " no nível " +
+                                 std::string(kLevels[static_cast<std::size_t>(encoder->FEclevel)]));
+            throw UsageError("os dados têm bytes que o modo " +
+                             std::string(kModes[static_cast<std::size_t>(encoder->FEmode)]) + " não comporta");
+        }
+
+        if (options.has("matrix"))
+            printMatrix(*encoder, out);
+        else
+            out << "versão " << encoder->FVersion << '-' << kLevels[static_cast<std::size_t>(encoder->FEclevel)]
+                << ", máscara " << encoder->FMasktypeR << ", " << encoder->dimension() << 'x'
+                << encoder->dimension() << " módulos\n";
+        return kExitOk;
+    } catch (const UsageError& error) {
+        err << "dovrel-cli qr: " << error.what() << '\n';
+        return kExitBadInput;
+    }
+}
+
+} // namespace
+
+extern const Command qrCommand{"qr", kSummary, runQr};
