@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// One outgoing e-mail: a single recipient, the HTML body and the inline QR picture.
+struct MailMessage {
+    QString from;          // envelope sender and "From" address
+    QString to;            // the one recipient
+    QString subject;
+    QString html;          // the filled template, lines joined with CR LF
+    QByteArray picture;    // the picture file's bytes, sent inline with Content-ID <qrcode>
+    QString pictureName;   // its file name, e.g. "Qrcode.png"
+};
+
+inline constexpr const char* kMailOrganization = "Dovrel";
+inline constexpr const char* kMailAgent = "Microsoft Outlook Express 6.00.2900.5512";
+inline constexpr const char* kPlainTextFallback = "An HTML viewer is required to see this message";
+inline constexpr const char* kPictureContentId = "qrcode";
