@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
 {
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     if (args.empty()) {
-        printUsage(std::cerr);
+        std::cerr << "dovrel-cli: falta o comando (use dovrel-cli --help)\n";
         return kExitBadInput;
     }
     if (args.front() == "--help" || args.front() == "help") {
