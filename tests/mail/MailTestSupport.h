@@ -1,0 +1,66 @@
+#pragma once
+// Real parts for the mail tests: an aiosmtpd server on 127.0.0.1, a throw-away CA made
+// with openssl, a server that never answers, and Python's email package as the reader.
+
+#include <QImage>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+
+// smtp_server.py in its own process; stopped when this goes away.
+class SmtpTestServer {
+public:
+    // extraArgs: "--cert FILE --key FILE" for STARTTLS, "--user U --password P" to
+    // require AUTH, "--refuse ADDRESS" to refuse a recipient.
+    explicit SmtpTestServer(const QStringList& extraArgs = {});
+    ~SmtpTestServer();
+
+    int port() const { return port_; }
+    // The received messages' files (.eml), oldest first.
+    QStringList messages() const;
+    // Sender, recipients and the logged-in user ("" without login) of a message.
+    QStringList envelope(const QString& messageFile) const;
+
+private:
+    QTemporaryDir outDir_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+// Accepts connections (the kernel does) and never says a word.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+};
+
+// A CA, another CA, a server certificate for 127.0.0.1 and one for "other.example",
+// all issued by the first CA.
+struct TestCertificates {
+    TestCertificates();
+    QTemporaryDir dir;
+    QString caFile, otherCaFile;
+    QString serverCert, serverKey;
+    QString wrongHostCert, wrongHostKey;
+};
+
+// Parses a received message with Python's email package (see inspect_message.py) and
+// writes the inline picture's bytes to picturePath.
+QJsonObject inspectMessage(const QString& messageFile, const QString& picturePath);
+
+// A QR picture drawn by ZXing-cpp, to send as the inline part.
+QImage qrPicture(const std::string& text);
+
+// A payment code with the characters that HTML must escape.
+inline const QString kCodeWithMarkup = QStringLiteral(
+    "00020126360014br.gov.bcb.pix0114+5511999999999520400005303986540510.005802BR"
+    "5916Loja A&B <\"x\">6009SAO PAULO62070503***63041D3F");

@@ -1,0 +1,84 @@
+"""A throw-away SMTP server on 127.0.0.1 for the mail tests.
+
+Prints "PORT <n>" once it listens, then serves until stdin closes or it is killed.
+Each accepted message is written to OUTDIR/message-<n>.eml (the bytes as received).
+"""
+import argparse
+import socket
+import ssl
+import sys
+from pathlib import Path
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Store:
+    def __init__(self, outdir, refuse):
+        self.outdir = Path(outdir)
+        self.refuse = set(refuse)
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.refuse:
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        name = self.outdir / f"message-{self.count}.eml"
+        login = session.auth_data.decode() if session.authenticated else ""
+        # Envelope: sender, recipients, then the user logged in ("" without login).
+        name.with_suffix(".envelope").write_text("\n".join([envelope.mail_from, *envelope.rcpt_tos, login]))
+        name.write_bytes(envelope.original_content)
+        return "250 Message accepted"
+
+
+class Authenticator:
+    def __init__(self, user, password):
+        self.user, self.password = user.encode(), password.encode()
+
+    def __call__(self, server, session, envelope, mechanism, auth_data):
+        ok = isinstance(auth_data, LoginPassword) and auth_data.login == self.user \
+            and auth_data.password == self.password
+        return AuthResult(success=ok, handled=False, auth_data=auth_data.login if ok else None)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("outdir")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--user")
+    parser.add_argument("--password")
+    parser.add_argument("--refuse", action="append", default=[])
+    args = parser.parse_args()
+
+    options = {}
+    if args.cert:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.cert, args.key)
+        options.update(tls_context=context, require_starttls=True)
+    if args.user:
+        options.update(authenticator=Authenticator(args.user, args.password),
+                       auth_required=True, auth_require_tls=bool(args.cert))
+
+    port = free_port()
+    controller = Controller(Store(args.outdir, args.refuse), hostname="127.0.0.1", port=port, **options)
+    controller.start()
+    print(f"PORT {port}", flush=True)
+    try:
+        sys.stdin.read()
+    finally:
+        controller.stop()
+
+
+if __name__ == "__main__":
+    main()
