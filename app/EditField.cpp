@@ -1,0 +1,92 @@
+#include "EditField.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QValidator>
+
+namespace {
+
+class LetterCaseValidator : public QValidator {
+public:
+    LetterCaseValidator(EditField::LetterCase letterCase, QObject* parent)
+        : QValidator(parent), mLetterCase(letterCase)
+    {
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        input = mLetterCase == EditField::LetterCase::Upper ? input.toUpper() : input.toLower();
+        pos = std::min(pos, int(input.size()));
+        return Acceptable;
+    }
+
+private:
+    EditField::LetterCase mLetterCase;
+};
+
+// The character a key event types, or 0 for keys that type none (arrows, Delete ...).
+QChar typedCharacter(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+        return QChar(8);
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return QChar(9);
+    default:
+        return event.text().isEmpty() ? QChar(0) : event.text().at(0);
+    }
+}
+
+} // namespace
+
+EditField::EditField(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void EditField::SetLetterCase(LetterCase letterCase)
+{
+    delete validator();
+    setValidator(letterCase == LetterCase::AsTyped ? nullptr : new LetterCaseValidator(letterCase, this));
+}
+
+QColor EditField::FontColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void EditField::SetFontColor(const QColor& color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, color);
+    setPalette(colors);
+}
+
+bool EditField::event(QEvent* event)
+{
+    // Tab never reaches keyPressEvent, so characters are caught here.
+    if (event->type() == QEvent::KeyPress) {
+        QChar key = typedCharacter(static_cast<QKeyEvent&>(*event));
+        if (!key.isNull()) {
+            emit KeyPress(key);
+            if (key.isNull())
+                return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void EditField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Switching to another window or opening a menu is not leaving the field.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (!CanExit()) {
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+        return;
+    }
+    emit Exit();
+}

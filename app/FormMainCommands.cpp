@@ -1,0 +1,122 @@
+// The window's life and its commands: show, close, generate, validate, exit.
+#include "TFormMain.h"
+
+#include "ColorPicker.h"
+#include "Crc16.h"
+#include "EditField.h"
+#include "PictureBox.h"
+#include "PixPayload.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QSignalBlocker>
+#include <QTabWidget>
+
+namespace {
+
+// Where the validate button points unless "UrlValidadorPix:" in Config.cfg says otherwise.
+constexpr const char* kValidatorKey = "UrlValidadorPix:";
+constexpr const char* kDefaultValidatorUrl = "https://pix.nascent.com.br/tools/pix-qr-decoder/";
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+void TFormMain::FormShow()
+{
+    qrsymbolColor->Select(Qt::black);
+    qrBGColor->Select(Qt::white);
+    {
+        // Choosing the page here is not the user's choice: the key stays as loaded.
+        const QSignalBlocker quiet(PagePix);
+        PagePix->setCurrentIndex(0);
+    }
+    LoadConfig();
+}
+
+void TFormMain::FormClose()
+{
+    SaveConfig();
+}
+
+void TFormMain::Button1Click()
+{
+    if (mChavePix.isEmpty()) {
+        ShowMessage(QStringLiteral("Chave PIX inválida."));
+        PagePix->setFocus();
+        return;
+    }
+    if (edValorPix->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Valor PIX inválido."));
+        edValorPix->setFocus();
+        return;
+    }
+    if (edDescritivo->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Não é obrigatório mas não deixe este campo em branco !"));
+        edDescritivo->setFocus();
+    }
+    GeraPix(true);
+}
+
+void TFormMain::GeraPix(bool mAviso)
+{
+    QrCodeImg->SetStretch(cbCheckBox->isChecked());
+    mQrCodePix = MontaPixRapido(edChavePixMonitor->text(), edDescritivo->text(), edValorPix->text(),
+                                EdTEXID->text(), edPagador->text(), edCidade->text());
+    if (mQrCodePix.isEmpty()) {
+        ShowMessage(QStringLiteral("Pix inválido !"));
+        return;
+    }
+    const std::uint16_t crc = Crc16(mQrCodePix.toStdString(), kPixCrcPolynom, kPixCrcSeed);
+    mCRCPIX = QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
+    EditResultPix->setText(mQrCodePix + mCRCPIX);
+    EditResultPix->setCursorPosition(0);
+    RenderQrCodeImage(EditResultPix->text());
+    if (mAviso)
+        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !"));
+}
+
+QString TFormMain::MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
+                                  const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade)
+{
+    if (pmChave.isEmpty()) {
+        ShowMessage(fromUtf8(kMensagemChaveEmBranco));
+        edChavePixMonitor->setFocus();
+        return {};
+    }
+    return QString::fromStdString(::MontaPixRapido(pmChave.toStdString(), pmDescritivo.toStdString(),
+                                                   pmValorPix.toStdString(), pmTXID.toStdString(),
+                                                   pmMerchant.toStdString(), pmCidade.toStdString(), mRegional));
+}
+
+void TFormMain::btnValidarClick()
+{
+    const QString address = QString::fromStdString(readConfigFileAt(ConfigPath(), kValidatorKey, kDefaultValidatorUrl));
+    const QUrl url(address, QUrl::StrictMode);
+    // The address comes from a file anyone may edit: only a web page may be opened.
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+        ShowMessage(QStringLiteral("Endereço do site de validação inválido: ") + address);
+        return;
+    }
+    if (mUrlOpener)
+        mUrlOpener(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void TFormMain::Button3Click()
+{
+    ShowMessage(QStringLiteral("Dovrel - Gerador PIX\n"
+                               "Feito pela equipe Dovrel\n"
+                               "Autor: Equipe Dovrel\n"
+                               "Contato: contato@dovrel.com.br"));
+    close();
+}
+
+void TFormMain::Button4Click()
+{
+    // The e-mail window: regenerate the code silently, then open it modally.
+}

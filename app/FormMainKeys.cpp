@@ -1,0 +1,145 @@
+// Key selection, the free-text budget and the entry rules of the typed fields.
+#include "TFormMain.h"
+
+#include "CurrencyEntry.h"
+#include "CurrencyEntryField.h"
+#include "EditField.h"
+#include "KeySelection.h"
+#include "MaskedEdit.h"
+
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+const QColor kWarningColor(255, 0, 0);
+const QColor kNormalColor(0, 0, 0);
+
+bool isBackspace(QChar key)
+{
+    return key.unicode() == kKeyBackspace;
+}
+
+bool isAsciiLetterOrDigit(QChar key)
+{
+    const char16_t ch = key.unicode();
+    return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
+}
+
+QString trimmedKey(const QString& key)
+{
+    return QString::fromStdString(TrimBlanksAndControls(key.toStdString()));
+}
+
+} // namespace
+
+QString TFormMain::KeyOfPage(int index) const
+{
+    switch (index) {
+    case 0:
+        return edEmail->text();
+    case 1:
+        return QString::fromStdString(CleanFoneNumber(edTelefone->Digits().toStdString()));
+    case 2:
+        return edCPF->Digits();
+    case 3:
+        return edCnpj->Digits();
+    case 4:
+        return edChaveAleatoria->text();
+    }
+    return {};
+}
+
+void TFormMain::PagePixChange()
+{
+    edChavePixMonitor->setText(KeyOfPage(PagePix->currentIndex()));
+    mChavePix = edChavePixMonitor->text();
+}
+
+void TFormMain::TakeKey(const QString& key)
+{
+    mChavePix = key;
+    CalcChaveLivre(trimmedKey(mChavePix), edDescritivo->text());
+}
+
+void TFormMain::edEmailExit()
+{
+    TakeKey(KeyOfPage(0));
+}
+
+void TFormMain::edTelefoneExit()
+{
+    TakeKey(KeyOfPage(1));
+}
+
+void TFormMain::edCPFExit()
+{
+    TakeKey(KeyOfPage(2));
+}
+
+void TFormMain::edCnpjExit()
+{
+    TakeKey(KeyOfPage(3));
+}
+
+void TFormMain::edChaveAleatoriaExit()
+{
+    TakeKey(KeyOfPage(4));
+}
+
+void TFormMain::edDescritivoExit()
+{
+    TakeKey(edChavePixMonitor->text());
+}
+
+void TFormMain::CalcChaveLivre(const QString& Chave, const QString& Livre)
+{
+    edChavePixMonitor->setText(Chave);
+    mTamChave = KeyTemplateLength(int(Chave.size()));
+    mTextoLivre = FreeTextRemaining(int(Chave.size()), int(Livre.size()));
+    plTextoLivre->setText(QString::number(mTextoLivre));
+}
+
+void TFormMain::LimitLength(EditField* field, QLabel* panel, int limit, int redFrom, QChar& Key)
+{
+    const int length = int(field->text().size());
+    if (length < limit)
+        field->SetFontColor(length >= redFrom ? kWarningColor : kNormalColor);
+    else if (!isBackspace(Key))
+        Key = QChar(0);
+    panel->setText(QString::number(limit - length));
+}
+
+void TFormMain::edCidadeKeyPress(QChar& Key)
+{
+    LimitLength(edCidade, plCidade, 15, 10, Key);
+}
+
+void TFormMain::edPagadorKeyPress(QChar& Key)
+{
+    LimitLength(edPagador, plMarchant, 25, 10, Key);
+}
+
+void TFormMain::EdTEXIDKeyPress(QChar& Key)
+{
+    if (!isBackspace(Key) && !isAsciiLetterOrDigit(Key)) {
+        Key = QChar(0);
+        return;
+    }
+    LimitLength(EdTEXID, plTXID, 25, 18, Key);
+}
+
+void TFormMain::edDescritivoKeyPress(QChar& Key)
+{
+    const int budget = mTextoLivre;
+    if (budget < 2)
+        Key = QChar(0);
+    else
+        edDescritivo->SetFontColor(edDescritivo->text().size() > budget - 5 ? kWarningColor : kNormalColor);
+    CalcChaveLivre(trimmedKey(mChavePix), edDescritivo->text());
+}
+
+void TFormMain::edValorPixKeyPress(QChar& Key)
+{
+    FormatarComoMoeda(edValorPix, Key, mRegional);
+}

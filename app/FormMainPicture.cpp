@@ -1,0 +1,78 @@
+// The QR picture: rendering, copying and saving.
+#include "TFormMain.h"
+
+#include "ColorPicker.h"
+#include "EditField.h"
+#include "PictureBox.h"
+#include "TQRCode.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* kPictureFileName = "Qrcode.png";
+
+} // namespace
+
+void TFormMain::RenderQrCodeImage(const QString& mText)
+{
+    TQRCode code;
+    code.SetAutoVersion(true);
+    code.SetPxmag(3);
+    code.SetEmode(QR_EM_8BIT);
+    code.SetSymbolColor(qrsymbolColor->Selected());
+    code.SetBackColor(qrBGColor->Selected());
+    code.SetCode(mText.toUtf8());
+    QrCodeImg->SetPicture(code.Image().copy());
+}
+
+void TFormMain::btrnCopyQrCodeCodeClick()
+{
+    EditResultPix->selectAll();
+    EditResultPix->copy();
+    ShowMessage(QStringLiteral("Código Pix Copiado para Área de Transferência"));
+}
+
+void TFormMain::btrnCopyQrCodeImgClick()
+{
+    try {
+        // What the box holds at natural size from its top-left corner, whatever the stretch.
+        QImage picture(QrCodeImg->size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        if (!QrCodeImg->Picture().isNull()) {
+            QPainter painter(&picture);
+            painter.drawImage(QPoint(0, 0), QrCodeImg->Picture());
+        }
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setImage(picture);
+        ShowMessage(QStringLiteral("Imagem do QrCode copiado com sucesso.\n Cole em seu aplicativo."));
+    } catch (const std::exception& error) {
+        ShowMessage(QStringLiteral("Erro: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void TFormMain::btnSalvarQrCodeClick()
+{
+    SaveQrCodePicture();
+    ShowMessage(QStringLiteral("Imagem do QrCode salva na pasta do programa"));
+}
+
+std::filesystem::path TFormMain::QrCodePicturePath() const
+{
+    return mSettingsFolder / kPictureFileName;
+}
+
+void TFormMain::SaveQrCodePicture() const
+{
+    const QImage& picture = QrCodeImg->Picture();
+    if (picture.isNull())
+        return;
+    const QString path = QString::fromStdString(QrCodePicturePath().string());
+    if (!picture.save(path, "PNG"))
+        throw std::runtime_error("Não foi possível gravar " + path.toStdString());
+}

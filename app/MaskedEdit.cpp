@@ -1,0 +1,64 @@
+#include "MaskedEdit.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+MaskedEdit::MaskedEdit(const QString& inputMask, QWidget* parent)
+    : EditField(parent)
+{
+    setInputMask(inputMask);
+}
+
+QString MaskedEdit::Digits() const
+{
+    QString digits;
+    for (const QChar ch : text())
+        if (ch.isDigit())
+            digits += ch;
+    return digits;
+}
+
+void MaskedEdit::SetDigits(const QString& digits)
+{
+    QString kept;
+    for (const QChar ch : digits)
+        if (ch.isDigit())
+            kept += ch;
+    kept = kept.right(DigitPositions());
+    // Blanks fill the optional front positions, so the digits end where the mask ends.
+    setText(QString(DigitPositions() - kept.size(), QLatin1Char(' ')) + kept);
+}
+
+int MaskedEdit::DigitPositions() const
+{
+    int positions = 0;
+    const QString mask = inputMask().section(QLatin1Char(';'), 0, 0);
+    for (const QChar ch : mask)
+        positions += ch == QLatin1Char('9') || ch == QLatin1Char('0');
+    return positions;
+}
+
+bool MaskedEdit::CanExit()
+{
+    if (!isModified() || hasAcceptableInput())
+        return true;
+    QTimer::singleShot(0, this, [this] { emit InvalidInput(); });
+    return false;
+}
+
+void MaskedEdit::focusInEvent(QFocusEvent* event)
+{
+    if (!isModified())
+        mDigitsOnEntry = Digits();
+    EditField::focusInEvent(event);
+}
+
+void MaskedEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && isModified()) {
+        SetDigits(mDigitsOnEntry);
+        setModified(false);
+        return;
+    }
+    EditField::keyPressEvent(event);
+}

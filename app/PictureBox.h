@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// Shows a picture centred at its own size (cut at the edges when larger), or
+// stretched over the whole box without keeping proportions.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    const QImage& Picture() const { return mPicture; }
+    void SetPicture(const QImage& picture);
+
+    bool Stretch() const { return mStretch; }
+    void SetStretch(bool stretch);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage mPicture;
+    bool mStretch = false;
+};

@@ -1,0 +1,288 @@
+#include "TFormMain.h"
+
+#include "ColorPicker.h"
+#include "EditField.h"
+#include "MaskedEdit.h"
+#include "PictureBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace {
+
+// Input masks of the key pages: in Qt's mask language "9" is a required digit and
+// "0" an optional one; the telephone's two area-code digits may stay blank.
+constexpr const char* kTelefoneMask = "(00)99999-9999;_";
+constexpr const char* kCpfMask = "999.999.999-99;_";
+constexpr const char* kCnpjMask = "99.999.999/9999-99;_";
+
+// The button pictures, by picture number.
+constexpr const char* kButtonPictures[] = {
+    ":/icons/info.png", ":/icons/generate.png", ":/icons/save.png", ":/icons/exit.png", ":/icons/mail.png",
+};
+
+// Tahoma where installed; otherwise a sans font of similar width, so the captions
+// fit the places they were laid out for.
+QFont windowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+QLabel* label(QWidget* parent, int left, int top, const QString& caption, bool italic = false)
+{
+    auto* widget = new QLabel(caption, parent);
+    if (italic) {
+        QFont font = widget->font();
+        font.setItalic(true);
+        widget->setFont(font);
+    }
+    widget->move(left, top);
+    widget->adjustSize();
+    return widget;
+}
+
+template <typename Field>
+Field* placed(Field* field, int left, int top, int width, int height)
+{
+    field->setGeometry(left, top, width, height);
+    return field;
+}
+
+EditField* editField(QWidget* parent, QRect place, const QString& text)
+{
+    auto* field = placed(new EditField(parent), place.x(), place.y(), place.width(), place.height());
+    field->setText(text);
+    return field;
+}
+
+void setBackground(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette colors = widget->palette();
+    colors.setColor(role, color);
+    widget->setPalette(colors);
+    widget->setAutoFillBackground(true);
+}
+
+// A small yellow panel showing how many characters are left.
+QLabel* remainingPanel(QWidget* parent, int left, int top)
+{
+    auto* panel = placed(new QLabel(QStringLiteral("99"), parent), left, top, 21, 23);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setToolTip(QStringLiteral("Restando"));
+    setBackground(panel, QPalette::Window, Qt::yellow);
+    return panel;
+}
+
+QPushButton* button(QWidget* parent, QRect place, const QString& caption, const QString& hint, int picture)
+{
+    auto* widget = placed(new QPushButton(caption, parent), place.x(), place.y(), place.width(), place.height());
+    widget->setToolTip(hint);
+    widget->setIcon(QIcon(QString::fromLatin1(kButtonPictures[picture])));
+    widget->setIconSize(QSize(32, 32));
+    return widget;
+}
+
+QWidget* keyPage(QTabWidget* pages, const QString& caption)
+{
+    auto* page = new QWidget;
+    pages->addTab(page, caption);
+    return page;
+}
+
+} // namespace
+
+TFormMain::TFormMain(std::filesystem::path settingsFolder, RegionalSettings regional, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      mSettingsFolder(std::move(settingsFolder)),
+      mRegional(std::move(regional))
+{
+    Q_INIT_RESOURCE(dovrel);
+    mPreviousConfigMessageHandler = setConfigMessageHandler(
+        [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); });
+    setWindowTitle(QStringLiteral("Gerador PIX - Dovrel"));
+    setFont(windowFont());
+    setFixedSize(478, 601);
+    CreateControls();
+    ConnectHandlers();
+    if (const QScreen* display = screen())
+        move(display->availableGeometry().center() - rect().center());
+}
+
+TFormMain::~TFormMain()
+{
+    setConfigMessageHandler(mPreviousConfigMessageHandler);
+}
+
+void TFormMain::CreateControls()
+{
+    PagePix = placed(new QTabWidget(this), 0, 0, width(), 69);
+    edEmail = editField(keyPage(PagePix, QStringLiteral("E-Mail")), {15, 10, 210, 21}, kPlaceholderEmail);
+    edEmail->SetLetterCase(EditField::LetterCase::Lower);
+    edTelefone = placed(new MaskedEdit(kTelefoneMask, keyPage(PagePix, QStringLiteral("Telefone"))), 15, 10, 98, 21);
+    edCPF = placed(new MaskedEdit(kCpfMask, keyPage(PagePix, QStringLiteral("CPF"))), 15, 10, 95, 21);
+    edCnpj = placed(new MaskedEdit(kCnpjMask, keyPage(PagePix, QStringLiteral("CNPJ"))), 15, 11, 114, 21);
+    edChaveAleatoria = editField(keyPage(PagePix, QStringLiteral("Chave Aleatória")), {12, 11, 257, 21}, {});
+
+    label(this, 27, 88, QStringLiteral("Chave PIX"));
+    edChavePixMonitor = editField(this, {83, 85, 292, 21}, {});
+    edChavePixMonitor->setReadOnly(true);
+    setBackground(edChavePixMonitor, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+
+    label(this, 34, 120, QStringLiteral("Valor PIX"));
+    edValorPix = editField(this, {83, 117, 73, 21}, QStringLiteral("1,89"));
+    edValorPix->setAlignment(Qt::AlignRight);
+
+    const QString expired = QStringLiteral("(Caducaram - Evite usar !)");
+    label(this, 11, 146, QStringLiteral("Descritivo PIX"));
+    edDescritivo = editField(this, {83, 144, 166, 21}, QStringLiteral("***"));
+    plTextoLivre = remainingPanel(this, 255, 140);
+    label(this, 288, 147, expired, true);
+
+    label(this, 30, 171, QStringLiteral("Merchant"));
+    edPagador = editField(this, {83, 171, 166, 21}, QStringLiteral("***"));
+    plMarchant = remainingPanel(this, 255, 169);
+    label(this, 290, 176, expired, true);
+
+    label(this, 16, 201, QStringLiteral("Identificador"));
+    EdTEXID = editField(this, {83, 198, 166, 21}, QStringLiteral("PED0001 "));
+    plTXID = remainingPanel(this, 255, 198);
+    label(this, 288, 201, QStringLiteral("(Opcional - Cod. Prod/SKU)"), true);
+
+    label(this, 50, 228, QStringLiteral("Praça"));
+    edCidade = editField(this, {83, 225, 166, 21}, QStringLiteral("***"));
+    plCidade = remainingPanel(this, 255, 225);
+    label(this, 289, 229, expired, true);
+
+    // These three are kept as loaded: their entry rules only report.
+    for (EditField* field : {edDescritivo, edPagador, edCidade}) {
+        field->setReadOnly(true);
+        field->SetLetterCase(EditField::LetterCase::Upper);
+    }
+    EdTEXID->SetLetterCase(EditField::LetterCase::Upper);
+
+    auto* bevel = placed(new QFrame(this), 8, 259, 432, 9);
+    bevel->setFrameStyle(QFrame::HLine | QFrame::Raised);
+
+    Panel1 = placed(new QFrame(this), 83, 286, 210, 199);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QrCodeImg = placed(new PictureBox(Panel1), 1, 1, 208, 197);
+
+    Button1 = button(this, {13, 355, 64, 49}, QStringLiteral(">>"), QStringLiteral("Cria Código PIX"), 1);
+
+    label(this, 302, 325, QStringLiteral("Símbolo"), true);
+    qrsymbolColor = placed(new ColorPicker(this), 302, 344, 145, 22);
+    label(this, 302, 398, QStringLiteral("Background"), true);
+    qrBGColor = placed(new ColorPicker(this), 301, 417, 145, 22);
+    cbCheckBox = placed(new QCheckBox(QStringLiteral("Esticar QrCode"), this), 302, 459, 97, 17);
+
+    label(this, 19, 494, QStringLiteral("QrCode Com CRC"));
+    EditResultPix = editField(this, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
+    EditResultPix->setReadOnly(true);
+    setBackground(EditResultPix, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+
+    btnSalvarQrCode = button(this, {19, 540, 114, 45}, QStringLiteral("Salvar QrCode"),
+                             QStringLiteral("Salva imagem do QrCode como PNG na pasta do programa"), 2);
+    btnSalvarQrCode->setEnabled(false);
+    btrnCopyQrCodeCode = button(this, {135, 540, 59, 45}, QStringLiteral("TXT"),
+                                QStringLiteral("Copia código do PIX para Àrea de Transferência"), 0);
+    btrnCopyQrCodeImg = button(this, {197, 540, 56, 45}, QStringLiteral("QR"),
+                               QStringLiteral("Copia Imagem do QrCode PIX para Área de Transferência"), 0);
+    btnValidar = button(this, {262, 540, 51, 45}, QStringLiteral("?"), QStringLiteral("Abre site de validação PIX "), 0);
+    Button4 = button(this, {319, 540, 70, 45}, QStringLiteral("E-mail"),
+                     QStringLiteral("Envia e-mail com imagem in-line "), 4);
+    Button3 = button(this, {394, 540, 73, 45}, QStringLiteral("Sair"), {}, 3);
+}
+
+void TFormMain::ConnectHandlers()
+{
+    const auto reported = [this](void (TFormMain::*handler)()) {
+        return [this, handler] { Reported([this, handler] { (this->*handler)(); }); };
+    };
+    // A key whose handler fails has no further effect.
+    const auto reportedKey = [this](void (TFormMain::*handler)(QChar&)) {
+        return [this, handler](QChar& key) {
+            if (!Reported([&] { (this->*handler)(key); }))
+                key = QChar(0);
+        };
+    };
+
+    connect(PagePix, &QTabWidget::currentChanged, this, reported(&TFormMain::PagePixChange));
+    connect(edEmail, &EditField::Exit, this, reported(&TFormMain::edEmailExit));
+    connect(edTelefone, &EditField::Exit, this, reported(&TFormMain::edTelefoneExit));
+    connect(edCPF, &EditField::Exit, this, reported(&TFormMain::edCPFExit));
+    connect(edCnpj, &EditField::Exit, this, reported(&TFormMain::edCnpjExit));
+    connect(edChaveAleatoria, &EditField::Exit, this, reported(&TFormMain::edChaveAleatoriaExit));
+    connect(edDescritivo, &EditField::Exit, this, reported(&TFormMain::edDescritivoExit));
+    for (MaskedEdit* field : {edTelefone, edCPF, edCnpj})
+        connect(field, &MaskedEdit::InvalidInput, this, [this] {
+            ShowMessage(QStringLiteral("Valor incompleto: preencha todos os dígitos ou tecle Esc para desfazer."));
+        });
+
+    connect(edCidade, &EditField::KeyPress, this, reportedKey(&TFormMain::edCidadeKeyPress));
+    connect(edPagador, &EditField::KeyPress, this, reportedKey(&TFormMain::edPagadorKeyPress));
+    connect(EdTEXID, &EditField::KeyPress, this, reportedKey(&TFormMain::EdTEXIDKeyPress));
+    connect(edDescritivo, &EditField::KeyPress, this, reportedKey(&TFormMain::edDescritivoKeyPress));
+    connect(edValorPix, &EditField::KeyPress, this, reportedKey(&TFormMain::edValorPixKeyPress));
+
+    connect(Button1, &QPushButton::clicked, this, reported(&TFormMain::Button1Click));
+    connect(btnSalvarQrCode, &QPushButton::clicked, this, reported(&TFormMain::btnSalvarQrCodeClick));
+    connect(btrnCopyQrCodeCode, &QPushButton::clicked, this, reported(&TFormMain::btrnCopyQrCodeCodeClick));
+    connect(btrnCopyQrCodeImg, &QPushButton::clicked, this, reported(&TFormMain::btrnCopyQrCodeImgClick));
+    connect(btnValidar, &QPushButton::clicked, this, reported(&TFormMain::btnValidarClick));
+    connect(Button4, &QPushButton::clicked, this, reported(&TFormMain::Button4Click));
+    connect(Button3, &QPushButton::clicked, this, reported(&TFormMain::Button3Click));
+}
+
+void TFormMain::ShowMessage(const QString& text)
+{
+    if (mMessageSink) {
+        mMessageSink(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TFormMain::SetMessageSink(MessageSink sink)
+{
+    mMessageSink = std::move(sink);
+}
+
+void TFormMain::SetUrlOpener(UrlOpener opener)
+{
+    mUrlOpener = std::move(opener);
+}
+
+std::filesystem::path TFormMain::ConfigPath() const
+{
+    return mSettingsFolder / kConfigFileName;
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Restoring a minimised window is not showing it.
+    if (!event->spontaneous())
+        Reported([this] { FormShow(); });
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    Reported([this] { FormClose(); });
+    QWidget::closeEvent(event);
+}

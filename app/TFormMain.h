@@ -1,0 +1,159 @@
+#pragma once
+
+#include "ConfigFile.h"
+#include "ConfigMessages.h"
+#include "RegionalSettings.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+
+class ColorPicker;
+class EditField;
+class MaskedEdit;
+class PictureBox;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+inline constexpr const char* kApplicationTitle = "Dovrel";
+// The sample e-mail address the e-mail page and the key start with.
+inline constexpr const char* kPlaceholderEmail = "fulano@exemplo.com.br";
+
+// The main window: key pages, the payment code's fields, the QR picture and the commands.
+class TFormMain : public QWidget {
+    Q_OBJECT
+public:
+    // Config.cfg and Qrcode.png live in settingsFolder.
+    explicit TFormMain(std::filesystem::path settingsFolder = executableFolder(),
+                       RegionalSettings regional = RegionalSettings::fromSystem(), QWidget* parent = nullptr);
+    ~TFormMain() override;
+
+    // Every message of the window goes through here: a plain modal box captioned
+    // "Dovrel" unless another sink is set (tests collect the texts instead).
+    using MessageSink = std::function<void(const QString& text)>;
+    void ShowMessage(const QString& text);
+    void SetMessageSink(MessageSink sink);
+
+    // Opens a web page in the user's browser unless another opener is set.
+    using UrlOpener = std::function<void(const QUrl& address)>;
+    void SetUrlOpener(UrlOpener opener);
+
+    std::filesystem::path ConfigPath() const;
+    // The picture file beside the program, written by the save command and the e-mail window.
+    std::filesystem::path QrCodePicturePath() const;
+    // Writes the current QR picture (natural size) as PNG; nothing without a picture.
+    // Throws std::runtime_error when the file cannot be written.
+    void SaveQrCodePicture() const;
+
+    // State the handlers keep.
+    QString mChavePix;
+    QString mQrCodePix;
+    QString mCRCPIX;
+    int mTextoLivre = 0;
+    int mTamChave = 0;
+
+    // Controls.
+    QTabWidget* PagePix;
+    EditField* edEmail;
+    MaskedEdit* edTelefone;
+    MaskedEdit* edCPF;
+    MaskedEdit* edCnpj;
+    EditField* edChaveAleatoria;
+    EditField* edChavePixMonitor;
+    EditField* edValorPix;
+    EditField* edDescritivo;
+    QLabel* plTextoLivre;
+    EditField* edPagador;
+    QLabel* plMarchant;
+    EditField* EdTEXID;
+    QLabel* plTXID;
+    EditField* edCidade;
+    QLabel* plCidade;
+    QFrame* Panel1;
+    PictureBox* QrCodeImg;
+    QPushButton* Button1;
+    ColorPicker* qrsymbolColor;
+    ColorPicker* qrBGColor;
+    QCheckBox* cbCheckBox;
+    EditField* EditResultPix;
+    QPushButton* btnSalvarQrCode;
+    QPushButton* btrnCopyQrCodeCode;
+    QPushButton* btrnCopyQrCodeImg;
+    QPushButton* btnValidar;
+    QPushButton* Button4;
+    QPushButton* Button3;
+
+public slots:
+    void FormShow();
+    void FormClose();
+    void Button1Click();
+    void GeraPix(bool mAviso);
+    QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
+                           const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
+    void btnValidarClick();
+    void Button3Click();
+    void Button4Click();
+
+    void RenderQrCodeImage(const QString& mText);
+    void btrnCopyQrCodeCodeClick();
+    void btrnCopyQrCodeImgClick();
+    void btnSalvarQrCodeClick();
+
+    void PagePixChange();
+    void edEmailExit();
+    void edTelefoneExit();
+    void edCPFExit();
+    void edCnpjExit();
+    void edChaveAleatoriaExit();
+    void edDescritivoExit();
+    void CalcChaveLivre(const QString& Chave, const QString& Livre);
+
+    void edCidadeKeyPress(QChar& Key);
+    void edPagadorKeyPress(QChar& Key);
+    void EdTEXIDKeyPress(QChar& Key);
+    void edDescritivoKeyPress(QChar& Key);
+    void edValorPixKeyPress(QChar& Key);
+
+    void LoadConfig();
+    void SaveConfig();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    // Runs a handler; an error it raises is reported with its text and the window goes on.
+    // Returns false when it reported an error.
+    template <typename Handler>
+    bool Reported(Handler&& handler);
+    QString KeyOfPage(int index) const;
+    void TakeKey(const QString& key);
+    void LimitLength(EditField* field, QLabel* panel, int limit, int redFrom, QChar& Key);
+
+    std::filesystem::path mSettingsFolder;
+    RegionalSettings mRegional;
+    MessageSink mMessageSink;
+    UrlOpener mUrlOpener;
+    ConfigMessageHandler mPreviousConfigMessageHandler;
+};
+
+template <typename Handler>
+bool TFormMain::Reported(Handler&& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        ShowMessage(QString::fromUtf8(error.what()));
+        return false;
+    }
+}

@@ -1,0 +1,40 @@
+#include "CurrencyEntry.h"
+
+#include "Amount.h"
+#include "KeySelection.h"
+#include "PixPayload.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isDigit(char16_t key)
+{
+    return key >= u'0' && key <= u'9';
+}
+
+std::string withoutChar(std::string_view text, char removed)
+{
+    std::string kept;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [removed](char ch) { return ch != removed; });
+    return kept;
+}
+
+} // namespace
+
+CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings)
+{
+    if (key != kKeyBackspace && key != kKeyTab && !isDigit(key))
+        return {};
+
+    std::string digits(text.empty() ? std::string_view("0,00") : text);
+    if (isDigit(key))
+        digits += static_cast<char>(key);
+    // Whatever separators the text holds, what remains is the amount in centavos.
+    digits = TrimBlanksAndControls(withoutChar(TrimBlanksAndControls(withoutChar(digits, '.')), ','));
+
+    const auto amount = amountFromCentavoDigits(digits);
+    if (!amount)
+        throw PixError("Valor inválido: \"" + std::string(text) + "\" não é um número");
+    return {formatAmount(*amount, settings), key == kKeyBackspace || key == kKeyTab};
+}

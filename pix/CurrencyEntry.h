@@ -1,0 +1,25 @@
+#pragma once
+
+#include "RegionalSettings.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The currency entry of the amount field: digits shift in from the right
+// ("0,00" -> "0,01" -> "0,12" -> "1,23"). Texts are UTF-8.
+
+inline constexpr char16_t kKeyBackspace = 8;
+inline constexpr char16_t kKeyTab = 9;
+
+struct CurrencyEntryStep {
+    // The field's new text; nothing when the key leaves the field alone.
+    std::optional<std::string> text;
+    // Whether the key itself still reaches the field afterwards (backspace and tab do).
+    bool keyPasses = false;
+};
+
+// What one typed key does to a currency field holding text. Digits, backspace and
+// tab reformat the text (a digit is appended first); every other key is dropped.
+// Throws PixError when the text without its points and commas is not a number.
+CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings);
