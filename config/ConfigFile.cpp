@@ -91,6 +91,11 @@ bool replaceFile(const fs::path& file, std::string_view content)
         ::unlink(temporary.c_str());
         return false;
     }
+    // Makes the rename itself survive a power cut; the new content is complete either way.
+    FileDescriptor folder(::open(file.parent_path().empty() ? "." : file.parent_path().c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
     return true;
 }
 
