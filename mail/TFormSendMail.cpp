@@ -126,6 +126,32 @@ void TFormSendMail::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pgEmail, 1);
     layout->addWidget(Panel1);
+
+    Smtp->setObjectName(QStringLiteral("Smtp"));
+    for (const auto& [control, name] : {
+        std::pair<QObject*, const char*>{pgEmail, "pgEmail"},
+        std::pair<QObject*, const char*>{TabSheet1, "TabSheet1"},
+        std::pair<QObject*, const char*>{TabSheet2, "TabSheet2"},
+        std::pair<QObject*, const char*>{GroupBox1, "GroupBox1"},
+        std::pair<QObject*, const char*>{GroupBox2, "GroupBox2"},
+        std::pair<QObject*, const char*>{edLogin, "edLogin"},
+        std::pair<QObject*, const char*>{edSenha, "edSenha"},
+        std::pair<QObject*, const char*>{edSMTP, "edSMTP"},
+        std::pair<QObject*, const char*>{edPorta, "edPorta"},
+        std::pair<QObject*, const char*>{chkSSL, "chkSSL"},
+        std::pair<QObject*, const char*>{cbShowSenha, "cbShowSenha"},
+        std::pair<QObject*, const char*>{edReceipt, "edReceipt"},
+        std::pair<QObject*, const char*>{edAssunto, "edAssunto"},
+        std::pair<QObject*, const char*>{edImageQrCode, "edImageQrCode"},
+        std::pair<QObject*, const char*>{edCodigoQrCode, "edCodigoQrCode"},
+        std::pair<QObject*, const char*>{btnSendMail, "btnSendMail"},
+        std::pair<QObject*, const char*>{mLogMemo, "mLogMemo"},
+        std::pair<QObject*, const char*>{memEmailMSG, "memEmailMSG"},
+        std::pair<QObject*, const char*>{Panel1, "Panel1"},
+        std::pair<QObject*, const char*>{Label5, "Label5"},
+        std::pair<QObject*, const char*>{btnFechar, "btnFechar"}}) {
+        control->setObjectName(QLatin1String(name));
+    }
 }
 
 QWidget* TFormSendMail::buildDetailsPage()

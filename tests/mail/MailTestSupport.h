@@ -9,7 +9,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <string>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // smtp_server.py in its own process; stopped when this goes away.
 class SmtpTestServer {
