@@ -6,6 +6,7 @@
 #include "EditField.h"
 #include "PictureBox.h"
 #include "PixPayload.h"
+#include "TFormSendMail.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -119,4 +120,7 @@ void TFormMain::Button3Click()
 void TFormMain::Button4Click()
 {
     // The e-mail window: regenerate the code silently, then open it modally.
+    GeraPix(false);
+    TFormSendMail window(EditResultPix->text(), QrCodeImg->Picture(), mSettingsFolder, this);
+    window.exec();
 }
