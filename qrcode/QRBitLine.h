@@ -1,41 +1,78 @@
 #pragma once
-// One row or column of a QR matrix as a bit set: bit k is module k (k < 192).
+// One row or column of a QR matrix as a bit set of W 64-bit words: bit k is module k.
 // Shifts move towards lower (>>) or higher (<<) module indices, filling with 0.
+// Small symbols fit one or two words, so the penalty rules run on QRBits<1> or <2>.
 #include <bit>
 #include <cstdint>
 
-struct QRBitLine {
-    static constexpr int Words = 3;
-    std::uint64_t w[Words] = {};
+template <int W>
+struct QRBits {
+    static constexpr int Words = W;
+    std::uint64_t w[W] = {};
 
-    void set(int k) { w[k >> 6] |= std::uint64_t{1} << (k & 63); }
-    bool test(int k) const { return (w[k >> 6] >> (k & 63)) & 1; }
+    constexpr void set(int k) { w[k >> 6] |= std::uint64_t{1} << (k & 63); }
+    constexpr bool test(int k) const { return (w[k >> 6] >> (k & 63)) & 1; }
 
     // Bits 0..n-1 set.
-    static QRBitLine firstBits(int n)
+    static constexpr QRBits firstBits(int n)
     {
-        QRBitLine r;
-        for (int i = 0; i < Words; ++i) {
+        QRBits r;
+        for (int i = 0; i < W; ++i) {
             const int left = n - 64 * i;
             r.w[i] = left >= 64 ? ~std::uint64_t{0} : left <= 0 ? 0 : (std::uint64_t{1} << left) - 1;
         }
         return r;
     }
 
-    // Bit k of the result is bit k + s of this line (0 < s < 64).
-    QRBitLine operator>>(int s) const
+    // The first V words.
+    template <int V>
+    constexpr QRBits<V> head() const
     {
-        return {{(w[0] >> s) | (w[1] << (64 - s)), (w[1] >> s) | (w[2] << (64 - s)), w[2] >> s}};
+        QRBits<V> r;
+        for (int i = 0; i < V; ++i)
+            r.w[i] = w[i];
+        return r;
+    }
+
+    // Bit k of the result is bit k + s of this line (0 < s < 64).
+    constexpr QRBits operator>>(int s) const
+    {
+        QRBits r;
+        for (int i = 0; i < W; ++i)
+            r.w[i] = (w[i] >> s) | (i + 1 < W ? w[i + 1] << (64 - s) : 0);
+        return r;
     }
     // Bit k of the result is bit k - s of this line (0 < s < 64).
-    QRBitLine operator<<(int s) const
+    constexpr QRBits operator<<(int s) const
     {
-        return {{w[0] << s, (w[1] << s) | (w[0] >> (64 - s)), (w[2] << s) | (w[1] >> (64 - s))}};
+        QRBits r;
+        for (int i = 0; i < W; ++i)
+            r.w[i] = (w[i] << s) | (i > 0 ? w[i - 1] >> (64 - s) : 0);
+        return r;
     }
-    QRBitLine operator&(const QRBitLine& o) const { return {{w[0] & o.w[0], w[1] & o.w[1], w[2] & o.w[2]}}; }
-    QRBitLine operator|(const QRBitLine& o) const { return {{w[0] | o.w[0], w[1] | o.w[1], w[2] | o.w[2]}}; }
-    QRBitLine operator^(const QRBitLine& o) const { return {{w[0] ^ o.w[0], w[1] ^ o.w[1], w[2] ^ o.w[2]}}; }
-    QRBitLine operator~() const { return {{~w[0], ~w[1], ~w[2]}}; }
+    constexpr QRBits operator&(const QRBits& o) const { return apply(o, [](auto a, auto b) { return a & b; }); }
+    constexpr QRBits operator|(const QRBits& o) const { return apply(o, [](auto a, auto b) { return a | b; }); }
+    constexpr QRBits operator^(const QRBits& o) const { return apply(o, [](auto a, auto b) { return a ^ b; }); }
+    constexpr QRBits operator~() const { return apply(*this, [](auto a, auto) { return ~a; }); }
 
-    int count() const { return std::popcount(w[0]) + std::popcount(w[1]) + std::popcount(w[2]); }
+    constexpr int count() const
+    {
+        int c = 0;
+        for (int i = 0; i < W; ++i)
+            c += std::popcount(w[i]);
+        return c;
+    }
+
+private:
+    template <typename Op>
+    constexpr QRBits apply(const QRBits& o, Op op) const
+    {
+        QRBits r;
+        for (int i = 0; i < W; ++i)
+            r.w[i] = op(w[i], o.w[i]);
+        return r;
+    }
 };
+
+// A line of the largest symbol (177 modules).
+using QRBitLine = QRBits<3>;
