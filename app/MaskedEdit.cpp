@@ -25,8 +25,11 @@ void MaskedEdit::SetDigits(const QString& digits)
         if (ch.isDigit())
             kept += ch;
     kept = kept.right(DigitPositions());
-    // Blanks fill the optional front positions, so the digits end where the mask ends.
-    setText(QString(DigitPositions() - kept.size(), QLatin1Char(' ')) + kept);
+    // The mask's blank character fills the optional front positions, so the digits
+    // end where the mask ends (a plain blank would be skipped, not placed).
+    const QString blank = inputMask().section(QLatin1Char(';'), 1, 1);
+    const QChar fill = blank.isEmpty() ? QLatin1Char(' ') : blank.at(0);
+    setText(QString(DigitPositions() - kept.size(), fill) + kept);
 }
 
 int MaskedEdit::DigitPositions() const
