@@ -9,12 +9,14 @@
 // The command table: one line per command, each defined in cli/<Name>Command.cpp.
 extern const Command pixCommand;
 extern const Command qrCommand;
+extern const Command mailCommand;
 
 namespace {
 
 const Command* const kCommands[] = {
     &pixCommand,
     &qrCommand,
+    &mailCommand,
 };
 
 void printUsage(std::ostream& stream)

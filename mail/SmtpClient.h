@@ -17,6 +17,15 @@ struct SmtpSettings {
     std::chrono::seconds timeout{30}; // for connecting and for each server reply
 };
 
+// The transmission log's own lines, beside the server's replies.
+inline constexpr const char* kLogWorkBegin = "Inicio da transmissão...";
+inline constexpr const char* kLogWorkEnd = "Fim da transmissão...";
+inline constexpr const char* kLogTlsNotAvailable = "TSL não disponivel !";
+inline QString refusedRecipientLogLine(const QString& address, const QString& reason)
+{
+    return address + QLatin1Char(':') + reason;
+}
+
 struct SmtpResult {
     bool delivered = false;
     QString error;         // why not, when not delivered

@@ -172,7 +172,7 @@ QWidget* TFormSendMail::buildDetailsPage()
     chkSSL = new QCheckBox(QStringLiteral("Usar SSL"), GroupBox1);
     chkSSL->setChecked(true);
     edReceipt = new QLineEdit(QStringLiteral("destinatario@exemplo.com.br"), GroupBox1);
-    edAssunto = new QLineEdit(QStringLiteral("Teste de envio de QrCode PIX via e-mail"), GroupBox1);
+    edAssunto = new QLineEdit(QString::fromUtf8(kDefaultSubject), GroupBox1);
     edImageQrCode = makeReadOnlyEdit(GroupBox1);
     edCodigoQrCode = makeReadOnlyEdit(GroupBox1);
     btnSendMail = new QPushButton(QStringLiteral("Enviar"), GroupBox1);
@@ -244,7 +244,7 @@ void TFormSendMail::FormShow()
         field->setText(value);
     }
 
-    const QString picturePath = filePathText(mFolder / kPictureFileName);
+    const QString picturePath = filePathText(mFolder / kMailPictureFileName);
     if (mPicture.save(picturePath, "PNG")) {
         edImageQrCode->setText(picturePath);
         edCodigoQrCode->setText(mCode);
@@ -358,22 +358,22 @@ void TFormSendMail::SmtpStatus(const QString& statusText)
 
 void TFormSendMail::SmtpWorkBegin()
 {
-    LogEmail(QStringLiteral("Inicio da transmissão..."));
+    LogEmail(QString::fromUtf8(kLogWorkBegin));
 }
 
 void TFormSendMail::SmtpWorkEnd()
 {
-    LogEmail(QStringLiteral("Fim da transmissão..."));
+    LogEmail(QString::fromUtf8(kLogWorkEnd));
 }
 
 void TFormSendMail::SmtpFailedRecipient(const QString& address, int, const QString& text)
 {
-    LogEmail(address + QLatin1Char(':') + text);
+    LogEmail(refusedRecipientLogLine(address, text));
 }
 
 void TFormSendMail::SmtpTLSNotAvailable()
 {
-    LogEmail(QStringLiteral("TSL não disponivel !"));
+    LogEmail(QString::fromUtf8(kLogTlsNotAvailable));
 }
 
 void TFormSendMail::showMessage(const QString& text)

@@ -30,8 +30,6 @@ public:
                   QWidget* parent = nullptr);
     ~TFormSendMail() override;
 
-    static constexpr const char* kPictureFileName = "Qrcode.png";
-
     void done(int result) override; // every way of closing ends here
 
 signals:
