@@ -3,12 +3,15 @@
 #include "Options.h"
 
 #include "QREncoder.h"
+#include "QrPictureOutput.h"
 
 #include <array>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <ostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +24,13 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"mode", "MODO", "auto, numeric, alnum, byte ou kanji (padrão: auto)"},
     {"mask", "auto|0..7", "máscara de dados (padrão: auto)"},
     {"matrix", "", "imprime o símbolo, uma linha por fileira: 1 escuro, 0 claro"},
+    {"out", "ARQUIVO", "grava a figura: PNG, SVG se terminar em .svg, BMP se em .bmp"},
+    {"pxmag", "1..10", "pixels por módulo da figura (padrão: 3)"},
+    {"fg", "#RRGGBB", "cor dos módulos escuros (padrão: #000000)"},
+    {"bg", "#RRGGBB", "cor do fundo (padrão: #FFFFFF)"},
+    {"count", "1..1024", "divide os dados em símbolos: append estruturado até 16, divisão simples além (padrão: 1)"},
+    {"columns", "1..1024", "símbolos por linha da figura (padrão: 16)"},
+    {"match", "", "figura com lugar para todos os símbolos da série (sem ela, só o primeiro)"},
 });
 
 constexpr std::array<std::string_view, QR_ECL_MAX> kLevels = {"L", "M", "Q", "H"};
@@ -90,6 +100,45 @@ bool tooLong(QREncoder& encoder)
     return encoder.qrGetEncodedLength(encoder.FEmode, encoder.srclen) > encoder.qrRemainedDataBits();
 }
 
+// Why the symbol left in encoder could not be encoded.
+UsageError encodingFailure(QREncoder& encoder, int version)
+{
+    const std::string where = version == 0 ? "nenhuma versão" : "a versão " + std::to_string(version);
+    if (tooLong(encoder))
+        return UsageError("os dados não cabem em " + where + " no nível " +
+                          std::string(kLevels[static_cast<std::size_t>(encoder.FEclevel)]));
+    return UsageError("os dados têm bytes que o modo " +
+                      std::string(kModes[static_cast<std::size_t>(encoder.FEmode)]) + " não comporta");
+}
+
+// The picture through the component: written to --out, else printed with block characters.
+int runQrPicture(const ParsedOptions& options, const QREncoder& settings, int version, const std::string& data,
+                 std::ostream& out)
+{
+    QrPictureRequest request;
+    request.eclevel = settings.FEclevel;
+    request.emode = settings.FEmode;
+    request.masktype = settings.FMasktype;
+    request.version = version;
+    parsePictureOptions(options, request);
+
+    const auto qr = renderQrPicture(QByteArray::fromStdString(data), request);
+    if (!qr->SymbolDisped()) {
+        auto failed = std::make_unique<QREncoder>(qr->Encoder()); // the symbol that did not fit
+        throw encodingFailure(*failed, version);
+    }
+    const auto path = options.value("out");
+    if (!path) {
+        printQrBlocks(*qr, out, &out == &std::cout && isatty(STDOUT_FILENO));
+        return kExitOk;
+    }
+    writeQrPicture(*qr, *path);
+    out << "versão " << qr->Version() << '-' << kLevels[static_cast<std::size_t>(qr->Eclevel())] << ", "
+        << qr->Count() << (qr->Count() == 1 ? " símbolo" : " símbolos") << ", " << qr->Image().width() << 'x'
+        << qr->Image().height() << " pixels: " << *path << '\n';
+    return kExitOk;
+}
+
 void printMatrix(const QREncoder& encoder, std::ostream& out)
 {
     const int n = encoder.dimension();
@@ -116,25 +165,18 @@ int runQr(std::span<const std::string> args, std::ostream& out, std::ostream& er
         std::string data = options.has("text")
                                ? *options.value("text")
                                : std::string(std::istreambuf_iterator<char>(std::cin), {});
+        if (!options.has("matrix"))
+            return runQrPicture(options, *encoder, version, data, out);
+        if (options.has("out") || options.has("count"))
+            throw UsageError("--matrix imprime um só símbolo e não grava figura: não use com --out ou --count");
         if (!encoder->setSource(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<int>(data.size())))
             throw UsageError("dados longos demais: um símbolo comporta no máximo " + std::to_string(QR_SRC_MAX) +
                              " bytes");
 
-        if (encode(*encoder, version) < 0) {
-            const std::string where = version == 0 ? "nenhuma versão" : "a versão " + std::to_string(version);
-            if (tooLong(*encoder))
-                throw UsageError("os dados não cabem em " + where + " no nível " +
-                                 std::string(kLevels[static_cast<std::size_t>(encoder->FEclevel)]));
-            throw UsageError("os dados têm bytes que o modo " +
-                             std::string(kModes[static_cast<std::size_t>(encoder->FEmode)]) + " não comporta");
-        }
+        if (encode(*encoder, version) < 0)
+            throw encodingFailure(*encoder, version);
 
-        if (options.has("matrix"))
-            printMatrix(*encoder, out);
-        else
-            out << "versão " << encoder->FVersion << '-' << kLevels[static_cast<std::size_t>(encoder->FEclevel)]
-                << ", máscara " << encoder->FMasktypeR << ", " << encoder->dimension() << 'x'
-                << encoder->dimension() << " módulos\n";
+        printMatrix(*encoder, out);
         return kExitOk;
     } catch (const UsageError& error) {
         err << "dovrel-cli qr: " << error.what() << '\n';

@@ -1,0 +1,171 @@
+#include "QrPictureOutput.h"
+
+#include <QFile>
+#include <QString>
+
+#include <ostream>
+#include <stdexcept>
+
+namespace {
+
+int parseBounded(const ParsedOptions& options, std::string_view name, int fallback, int lo, int hi)
+{
+    const auto text = options.value(name);
+    if (!text)
+        return fallback;
+    int value = 0;
+    bool ok = !text->empty() && text->size() <= 4;
+    for (const char c : *text) {
+        ok = ok && c >= '0' && c <= '9';
+        value = value * 10 + (c - '0');
+    }
+    if (!ok || value < lo || value > hi)
+        throw UsageError("valor inválido para --" + std::string(name) + ": " + *text + " (use " +
+                         std::to_string(lo) + ".." + std::to_string(hi) + ")");
+    return value;
+}
+
+QColor parseColour(const ParsedOptions& options, std::string_view name, const QColor& fallback)
+{
+    const auto text = options.value(name);
+    if (!text)
+        return fallback;
+    bool ok = text->size() == 7 && (*text)[0] == '#';
+    for (std::size_t i = 1; ok && i < text->size(); ++i)
+        ok = std::isxdigit(static_cast<unsigned char>((*text)[i])) != 0;
+    if (!ok)
+        throw UsageError("cor inválida para --" + std::string(name) + ": " + *text + " (use #RRGGBB)");
+    return QColor(QString::fromStdString(*text));
+}
+
+// The picture at one cell per module: every module edge lies on a multiple of Pxmag.
+class ModuleGrid {
+public:
+    explicit ModuleGrid(const TQRCode& qr)
+        : image_(qr.Image()), scale_(qr.Pxmag()), dark_(qr.SymbolColor().rgb())
+    {
+    }
+    int width() const { return image_.width() / scale_; }
+    int height() const { return image_.height() / scale_; }
+    bool isDark(int x, int y) const { return image_.pixel(x * scale_, y * scale_) == dark_; }
+
+private:
+    const QImage& image_;
+    int scale_;
+    QRgb dark_;
+};
+
+bool endsWith(const std::string& text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    return QString::fromStdString(text.substr(text.size() - suffix.size()))
+               .compare(QString::fromUtf8(suffix.data(), qsizetype(suffix.size())), Qt::CaseInsensitive) == 0;
+}
+
+// One path of horizontal dark runs in module units, scaled to Pxmag pixels per module.
+QByteArray svgPicture(const TQRCode& qr)
+{
+    const ModuleGrid grid(qr);
+    const int m = qr.Pxmag();
+    QByteArray path;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width();) {
+            if (!grid.isDark(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < grid.width() && grid.isDark(x, y))
+                ++x;
+            path += "M" + QByteArray::number(start) + "," + QByteArray::number(y) + "h" +
+                    QByteArray::number(x - start) + "v1h-" + QByteArray::number(x - start) + "z";
+        }
+    const QByteArray w = QByteArray::number(grid.width());
+    const QByteArray h = QByteArray::number(grid.height());
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+           QByteArray::number(grid.width() * m) + "\" height=\"" + QByteArray::number(grid.height() * m) +
+           "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n"
+           "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + qr.BackColor().name().toLatin1() +
+           "\"/>\n<path fill=\"" + qr.SymbolColor().name().toLatin1() + "\" d=\"" + path + "\"/>\n</svg>\n";
+}
+
+} // namespace
+
+void parsePictureOptions(const ParsedOptions& options, QrPictureRequest& request)
+{
+    request.pxmag = parseBounded(options, "pxmag", request.pxmag, 1, 10);
+    request.symbolColor = parseColour(options, "fg", request.symbolColor);
+    request.backColor = parseColour(options, "bg", request.backColor);
+    request.count = parseBounded(options, "count", request.count, 1, QR_PLS_MAX);
+    request.columns = parseBounded(options, "columns", request.columns, 1, QR_PLS_MAX);
+    request.match = options.has("match");
+}
+
+std::unique_ptr<TQRCode> renderQrPicture(const QByteArray& data, const QrPictureRequest& request)
+{
+    auto qr = std::make_unique<TQRCode>();
+    qr->SetSymbolEnabled(false);  // one paint once everything is set
+    qr->SetPxmag(request.pxmag);
+    qr->SetEclevel(request.eclevel);
+    qr->SetEmode(request.emode);
+    qr->SetMasktype(request.masktype);
+    qr->SetSymbolColor(request.symbolColor);
+    qr->SetBackColor(request.backColor);
+    qr->SetNumbering(nbrNone);  // no comment space: numbers would cover neighbouring symbols
+    qr->SetColumn(request.columns);
+    qr->SetMatch(request.match);
+    qr->SetCode(data);
+    qr->SetCount(request.count);
+    if (request.version != 0) {
+        qr->SetVersion(request.version);
+        qr->SetSymbolEnabled(true);
+        return qr;
+    }
+    // The smallest version every symbol fits; a larger version always holds more.
+    qr->SetSymbolEnabled(true);
+    int lo = 1;
+    int hi = QR_VER_MAX;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        qr->SetVersion(mid);
+        if (qr->SymbolDisped())
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    if (qr->Version() != lo)
+        qr->SetVersion(lo);
+    return qr;
+}
+
+void writeQrPicture(const TQRCode& qr, const std::string& path)
+{
+    const QString fileName = QString::fromStdString(path);
+    bool written = false;
+    if (endsWith(path, ".svg")) {
+        QFile file(fileName);
+        written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svgPicture(qr)) >= 0 &&
+                  file.flush();
+    } else {
+        written = qr.Image().save(fileName, endsWith(path, ".bmp") ? "BMP" : "PNG");
+    }
+    if (!written)
+        throw std::runtime_error("não foi possível gravar " + path);
+}
+
+void printQrBlocks(const TQRCode& qr, std::ostream& out, bool ansiColours)
+{
+    const ModuleGrid grid(qr);
+    for (int y = 0; y < grid.height(); y += 2) {
+        if (ansiColours)
+            out << "\x1b[30;47m";
+        for (int x = 0; x < grid.width(); ++x) {
+            const bool top = grid.isDark(x, y);
+            const bool bottom = y + 1 < grid.height() && grid.isDark(x, y + 1);
+            out << (top ? (bottom ? "█" : "▀") : (bottom ? "▄" : " "));
+        }
+        out << (ansiColours ? "\x1b[0m\n" : "\n");
+    }
+}
