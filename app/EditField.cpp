@@ -25,15 +25,19 @@ private:
     EditField::LetterCase mLetterCase;
 };
 
+bool isFocusKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+}
+
 // The character a key event types, or 0 for keys that type none (arrows, Delete ...).
 QChar typedCharacter(const QKeyEvent& event)
 {
+    if (isFocusKey(event))
+        return QChar(9);
     switch (event.key()) {
     case Qt::Key_Backspace:
         return QChar(8);
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return QChar(9);
     default:
         return event.text().isEmpty() ? QChar(0) : event.text().at(0);
     }
@@ -68,10 +72,12 @@ bool EditField::event(QEvent* event)
 {
     // Tab never reaches keyPressEvent, so characters are caught here.
     if (event->type() == QEvent::KeyPress) {
-        QChar key = typedCharacter(static_cast<QKeyEvent&>(*event));
+        const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+        QChar key = typedCharacter(keyEvent);
         if (!key.isNull()) {
             emit KeyPress(key);
-            if (key.isNull())
+            // A rule may drop tab, but never keep the user inside the field.
+            if (key.isNull() && !isFocusKey(keyEvent))
                 return true;
         }
     }

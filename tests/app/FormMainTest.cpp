@@ -437,6 +437,43 @@ TEST_F(FormMainTest, AnAmountFieldHoldingNoNumberReportsAndIgnoresTheKey)
     EXPECT_TRUE(messages[0].contains("1 2"));
 }
 
+struct TabCase {
+    const char* name;
+    EditField* TFormMain::*field;
+    std::function<void(TFormMain&)> prepare;
+    QString textAfter;
+};
+
+class TabKeyTest : public FormMainTest, public ::testing::WithParamInterface<TabCase> {};
+
+// The rules see tab, but none of them may keep the user inside a field.
+TEST_P(TabKeyTest, MovesTheFocusOnWhateverTheRuleSays)
+{
+    const TabCase& c = GetParam();
+    TFormMain& w = open();
+    EditField* field = w.*c.field;
+    c.prepare(w);
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(field->text(), c.textAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TabKeyTest,
+    ::testing::Values(
+        TabCase{"Identifier", &TFormMain::EdTEXID, [](TFormMain& w) { w.EdTEXID->setText("AB"); }, "AB"},
+        TabCase{"FullCity", &TFormMain::edCidade, [](TFormMain& w) { w.edCidade->setText(QString(15, 'C')); },
+                QString(15, 'C')},
+        TabCase{"FullMerchant", &TFormMain::edPagador, [](TFormMain& w) { w.edPagador->setText(QString(25, 'M')); },
+                QString(25, 'M')},
+        // The budget was never computed, so the description takes no key at all.
+        TabCase{"DescriptionWithoutBudget", &TFormMain::edDescritivo, [](TFormMain&) {}, "MECANICA DO ZE"},
+        TabCase{"AmountReformats", &TFormMain::edValorPix, [](TFormMain& w) { w.edValorPix->setText("1,9"); },
+                "0,19"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct PageCase {
     const char* name;
     int index;
