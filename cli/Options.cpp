@@ -6,6 +6,8 @@
 namespace {
 
 constexpr OptionSpec kHelpOption{"help", "", "mostra esta ajuda"};
+// Where option descriptions start in --help.
+constexpr std::size_t kOptionColumn = 24;
 
 const OptionSpec* findSpec(std::string_view name, std::span<const OptionSpec> specs)
 {
@@ -78,7 +80,10 @@ std::string optionsHelp(std::string_view command, std::string_view summary,
         option.append(spec.name);
         if (!spec.valueName.empty())
             option.append(" ").append(spec.valueName);
-        help << "  " << option << std::string(option.size() < 22 ? 22 - option.size() : 1, ' ')
+        // Columns count characters, not UTF-8 bytes ("ENDEREÇO" is 8 wide).
+        const auto width = static_cast<std::size_t>(std::count_if(
+            option.begin(), option.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        help << "  " << option << std::string(width < kOptionColumn ? kOptionColumn - width : 2, ' ')
              << spec.help << '\n';
     };
     for (const OptionSpec& spec : specs)
