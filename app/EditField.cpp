@@ -38,6 +38,8 @@ QChar typedCharacter(const QKeyEvent& event)
     switch (event.key()) {
     case Qt::Key_Backspace:
         return QChar(8);
+    case Qt::Key_Delete: // X11 and Wayland give it the text DEL, yet it edits, it does not type
+        return QChar(0);
     default:
         return event.text().isEmpty() ? QChar(0) : event.text().at(0);
     }

@@ -474,6 +474,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "0,19"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Delete types no character: it never reaches a rule and always deletes.
+TEST_F(FormMainTest, DeleteKeyIsNotATypedCharacter)
+{
+    TFormMain& w = open();
+    for (EditField* field : {w.EdTEXID, w.edValorPix}) {
+        SCOPED_TRACE(field == w.EdTEXID ? "EdTEXID" : "edValorPix");
+        field->setText("12,34");
+        field->setFocus(Qt::OtherFocusReason);
+        field->setCursorPosition(0);
+        // X11 and Wayland deliver Delete with the DEL character as its text.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+        QApplication::sendEvent(field, &press);
+        EXPECT_EQ(field->text(), "2,34");
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
 struct PageCase {
     const char* name;
     int index;
