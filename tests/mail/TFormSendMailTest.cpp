@@ -134,6 +134,19 @@ TEST_F(TFormSendMailTest, LeavesThePasswordEmptyWhenItCannotBeOpened)
     EXPECT_TRUE(openWindow()->findChild<QLineEdit*>("edSenha")->text().isEmpty());
 }
 
+TEST_F(TFormSendMailTest, ExibirShowsThePasswordAndUncheckedMasksItWithAsterisks)
+{
+    auto window = openWindow();
+    QLineEdit* password = edit(*window, "edSenha");
+    auto* show = window->findChild<QCheckBox*>("cbShowSenha");
+    password->setText("s3nha");
+    EXPECT_EQ(password->displayText(), "*****");
+    show->click();
+    EXPECT_EQ(password->displayText(), "s3nha");
+    show->click();
+    EXPECT_EQ(password->displayText(), "*****");
+}
+
 TEST_F(TFormSendMailTest, SendsAndLogsTheTransferWhileTheWindowStaysUsable)
 {
     SmtpTestServer server;
