@@ -103,9 +103,9 @@ bool tooLong(QREncoder& encoder)
 // Why the symbol left in encoder could not be encoded.
 UsageError encodingFailure(QREncoder& encoder, int version)
 {
-    const std::string where = version == 0 ? "nenhuma versão" : "a versão " + std::to_string(version);
+    const std::string where = version == 0 ? "em nenhuma versão" : "na versão " + std::to_string(version);
     if (tooLong(encoder))
-        return UsageError("os dados não cabem em " + where + " no nível " +
+        return UsageError("os dados não cabem " + where + " no nível " +
                           std::string(kLevels[static_cast<std::size_t>(encoder.FEclevel)]));
     return UsageError("os dados têm bytes que o modo " +
                       std::string(kModes[static_cast<std::size_t>(encoder.FEmode)]) + " não comporta");
