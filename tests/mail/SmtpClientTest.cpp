@@ -61,6 +61,8 @@ struct LoginCase {
     QString user;
     QString password;
     bool delivered;
+    QString errorStart;        // when not delivered
+    QStringList serverExtra;   // beside the login the server requires
 };
 void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
 
@@ -70,8 +72,9 @@ class SmtpSendTest : public testing::TestWithParam<LoginCase> {};
 TEST_P(SmtpSendTest, DeliversTheMimeTreeAndHeaders)
 {
     const LoginCase& param = GetParam();
-    SmtpTestServer server(param.user.isEmpty() ? QStringList{}
-                                               : QStringList{"--user", "loja@example.com", "--password", "s3nha"});
+    SmtpTestServer server(param.user.isEmpty()
+                              ? QStringList{}
+                              : QStringList{"--user", "loja@example.com", "--password", "s3nha"} + param.serverExtra);
     SmtpClient client;
     Transcript transcript(client);
     SmtpSettings settings = plainSettings(server.port());
@@ -83,7 +86,8 @@ TEST_P(SmtpSendTest, DeliversTheMimeTreeAndHeaders)
     ASSERT_EQ(result.delivered, param.delivered) << result.error.toStdString();
     if (!param.delivered) {
         EXPECT_TRUE(server.messages().isEmpty());
-        EXPECT_TRUE(result.error.startsWith("535")) << result.error.toStdString();
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_TRUE(result.error.startsWith(param.errorStart)) << result.error.toStdString();
         return;
     }
     ASSERT_EQ(server.messages().size(), 1);
@@ -132,9 +136,12 @@ TEST_P(SmtpSendTest, DeliversTheMimeTreeAndHeaders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Logins, SmtpSendTest,
-                         testing::Values(LoginCase{"Plain", "", "", true},
-                                         LoginCase{"AuthLogin", "loja@example.com", "s3nha", true},
-                                         LoginCase{"WrongPassword", "loja@example.com", "errada", false}),
+                         testing::Values(LoginCase{"Plain", "", "", true, "", {}},
+                                         LoginCase{"AuthLogin", "loja@example.com", "s3nha", true, "", {}},
+                                         LoginCase{"WrongPassword", "loja@example.com", "errada", false, "535", {}},
+                                         // The password never goes out by another mechanism.
+                                         LoginCase{"ServerWithoutAuthLogin", "loja@example.com", "s3nha", false, "",
+                                                   {"--no-auth-login"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class SmtpTlsTest : public testing::Test {

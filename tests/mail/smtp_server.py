@@ -59,6 +59,7 @@ def main():
     parser.add_argument("--user")
     parser.add_argument("--password")
     parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--no-auth-login", action="store_true", help="offer AUTH PLAIN only")
     args = parser.parse_args()
 
     options = {}
@@ -69,6 +70,8 @@ def main():
     if args.user:
         options.update(authenticator=Authenticator(args.user, args.password),
                        auth_required=True, auth_require_tls=bool(args.cert))
+    if args.no_auth_login:
+        options.update(auth_exclude_mechanism=["LOGIN"])
 
     port = free_port()
     controller = Controller(Store(args.outdir, args.refuse), hostname="127.0.0.1", port=port, **options)
