@@ -5,6 +5,7 @@
 #include "TFormSendMail.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -132,6 +133,17 @@ TEST_F(TFormSendMailTest, LeavesThePasswordEmptyWhenItCannotBeOpened)
 {
     writeConfig(QByteArray("edSenha: ") + kProtectedPasswordMarker + "c29tZXRoaW5nIGVsc2UgZW50aXJlbHk=\r\n");
     EXPECT_TRUE(openWindow()->findChild<QLineEdit*>("edSenha")->text().isEmpty());
+}
+
+TEST_F(TFormSendMailTest, OpensWithSettingsButNoPictureOrCodeWhenThePictureCannotBeWritten)
+{
+    writeConfig("edPorta: 2525\r\n");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Qrcode.png")); // a folder where the file should go
+    auto window = openWindow();
+    EXPECT_EQ(window->messages.size(), 1);
+    EXPECT_EQ(edit(*window, "edPorta")->text(), "2525");
+    EXPECT_TRUE(edit(*window, "edImageQrCode")->text().isEmpty());
+    EXPECT_TRUE(edit(*window, "edCodigoQrCode")->text().isEmpty());
 }
 
 TEST_F(TFormSendMailTest, ExibirShowsThePasswordAndUncheckedMasksItWithAsterisks)
