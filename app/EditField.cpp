@@ -1,6 +1,7 @@
 #include "EditField.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QValidator>
@@ -81,6 +82,22 @@ bool EditField::event(QEvent* event)
             // A rule may drop tab, but never keep the user inside the field.
             if (key.isNull() && !isFocusKey(keyEvent))
                 return true;
+        }
+    }
+    // Dead keys and compose sequences (how accents are typed on Brazilian keyboards)
+    // deliver their characters through the input method: each meets the rule too.
+    if (event->type() == QEvent::InputMethod) {
+        const auto& input = static_cast<const QInputMethodEvent&>(*event);
+        QString kept;
+        for (QChar key : input.commitString()) {
+            emit KeyPress(key);
+            if (!key.isNull())
+                kept += key;
+        }
+        if (kept != input.commitString()) {
+            QInputMethodEvent filtered(input.preeditString(), input.attributes());
+            filtered.setCommitString(kept, input.replacementStart(), input.replacementLength());
+            return QLineEdit::event(&filtered);
         }
     }
     return QLineEdit::event(event);

@@ -19,7 +19,7 @@ public:
     void SetFontColor(const QColor& color);
 
 signals:
-    // A character key arrived (backspace is 8, tab 9). Setting key to 0 drops it.
+    // A character arrived, typed or composed (backspace is 8, tab 9). Setting key to 0 drops it.
     void KeyPress(QChar& key);
     // The focus moved to another control of the window.
     void Exit();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -472,6 +473,42 @@ INSTANTIATE_TEST_SUITE_P(
         TabCase{"DescriptionWithoutBudget", &TFormMain::edDescritivo, [](TFormMain&) {}, "MECANICA DO ZE"},
         TabCase{"AmountReformats", &TFormMain::edValorPix, [](TFormMain& w) { w.edValorPix->setText("1,9"); },
                 "0,19"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ComposedCase {
+    const char* name;
+    EditField* TFormMain::*field;
+    QString text;
+    QString committed; // what a dead key or compose sequence delivers
+    QString expected;
+};
+
+class ComposedCharacterTest : public FormMainTest, public ::testing::WithParamInterface<ComposedCase> {};
+
+// Accents typed with dead keys (as on Brazilian keyboards) arrive through the input
+// method, not as key presses; the rules must see them all the same.
+TEST_P(ComposedCharacterTest, GoesThroughTheFieldsRule)
+{
+    const ComposedCase& c = GetParam();
+    TFormMain& w = open();
+    EditField* field = w.*c.field;
+    field->setText(c.text);
+    field->setFocus(Qt::OtherFocusReason);
+    QInputMethodEvent commit;
+    commit.setCommitString(c.committed);
+    QApplication::sendEvent(field, &commit);
+    EXPECT_EQ(field->text(), c.expected);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ComposedCharacterTest,
+    ::testing::Values(
+        ComposedCase{"IdentifierRefusesAccent", &TFormMain::EdTEXID, "AB", QStringLiteral("É"), "AB"},
+        ComposedCase{"IdentifierTakesLetter", &TFormMain::EdTEXID, "AB", "c", "ABC"},
+        ComposedCase{"IdentifierKeepsOnlyWhatItTakes", &TFormMain::EdTEXID, "AB", QStringLiteral("'e"), "ABE"},
+        ComposedCase{"AmountRefusesAccent", &TFormMain::edValorPix, "1,23", QStringLiteral("á"), "1,23"},
+        ComposedCase{"AmountShiftsDigitIn", &TFormMain::edValorPix, "1,23", "4", "12,34"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Delete types no character: it never reaches a rule and always deletes.
