@@ -3,15 +3,15 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -31,49 +31,72 @@ const QByteArray& marker()
     return bytes;
 }
 
-std::optional<QByteArray> readKey(const QString& path)
+enum class KeyFile { Missing, Unreadable, Damaged, Valid };
+
+struct StoredKey {
+    KeyFile state;
+    QByteArray key;
+};
+
+StoredKey readKey(const QString& path)
 {
     QFile file(path);
+    if (!file.exists())
+        return {KeyFile::Missing, {}};
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {KeyFile::Unreadable, {}};
     QByteArray key = file.read(kKeySize + 1);
     if (key.size() != kKeySize)
-        return std::nullopt;
-    return key;
+        return {KeyFile::Damaged, {}};
+    return {KeyFile::Valid, key};
 }
 
-// O_EXCL makes two processes racing on first use agree on one key.
-std::optional<QByteArray> createKey(const QString& path)
+// The key is written whole to a private temporary file and only then put in place, so a
+// crash never leaves a short key behind. A new key is linked in (O_EXCL-like: two processes
+// racing on first use agree on one key); a damaged one, which can decrypt nothing, is replaced.
+std::optional<QByteArray> createKey(const QString& path, bool replaceDamaged)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return std::nullopt;
     QByteArray key(kKeySize, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeySize) != 1)
         return std::nullopt;
     const QByteArray nativePath = QFile::encodeName(path);
-    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    QByteArray temporary = nativePath + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data()); // mode 0600
     if (fd < 0)
         return std::nullopt;
-    const bool written = ::write(fd, key.constData(), kKeySize) == kKeySize;
+    const bool written = ::write(fd, key.constData(), kKeySize) == kKeySize && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(nativePath.constData());
+    bool placed = false;
+    if (written && closed)
+        placed = replaceDamaged ? ::rename(temporary.constData(), nativePath.constData()) == 0
+                                : ::link(temporary.constData(), nativePath.constData()) == 0;
+    ::unlink(temporary.constData());
+    if (!placed)
         return std::nullopt;
-    }
     return key;
 }
 
 std::optional<QByteArray> loadOrCreateKey()
 {
     const QString path = passwordKeyFile();
-    if (auto key = readKey(path))
-        return key;
-    if (QFile::exists(path))
+    const StoredKey stored = readKey(path);
+    switch (stored.state) {
+    case KeyFile::Valid:
+        return stored.key;
+    case KeyFile::Unreadable:
         return std::nullopt; // never replace a key other passwords may depend on
-    if (auto key = createKey(path))
+    case KeyFile::Missing:
+    case KeyFile::Damaged:
+        break;
+    }
+    if (auto key = createKey(path, stored.state == KeyFile::Damaged))
         return key;
-    return readKey(path); // another process created it meanwhile
+    const StoredKey raced = readKey(path); // another process created it meanwhile
+    if (raced.state == KeyFile::Valid)
+        return raced.key;
+    return std::nullopt;
 }
 
 auto bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
@@ -144,10 +167,10 @@ std::optional<QString> unprotectPassword(const QString& stored)
         return stored;
     const auto decoded = QByteArray::fromBase64Encoding(stored.mid(marker().size()).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    const auto key = readKey(passwordKeyFile());
-    if (!decoded || !key)
+    const StoredKey key = readKey(passwordKeyFile());
+    if (!decoded || key.state != KeyFile::Valid)
         return std::nullopt;
-    const auto plain = decrypt(*key, *decoded);
+    const auto plain = decrypt(key.key, *decoded);
     if (!plain)
         return std::nullopt;
     return QString::fromUtf8(*plain);

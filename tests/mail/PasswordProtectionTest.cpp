@@ -50,4 +50,20 @@ TEST(PasswordProtectionTest, RejectsValuesItCannotOpen)
     EXPECT_FALSE(unprotectPassword(*stored).has_value());
 }
 
+// A key file cut short (a crash or a full disk while it was written elsewhere) can open
+// nothing; it is replaced instead of blocking every later password.
+TEST(PasswordProtectionTest, ReplacesAKeyFileThatHoldsNoWholeKey)
+{
+    ASSERT_TRUE(protectPassword(QStringLiteral("primeira")).has_value());
+    QFile keyFile(passwordKeyFile());
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    keyFile.close();
+
+    const auto stored = protectPassword(QStringLiteral("segunda"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(unprotectPassword(*stored), QStringLiteral("segunda"));
+    EXPECT_EQ(QFile(passwordKeyFile()).size(), 32);
+    EXPECT_EQ(QFile::permissions(passwordKeyFile()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
 } // namespace
