@@ -11,6 +11,8 @@ struct QRBits {
     std::uint64_t w[W] = {};
 
     constexpr void set(int k) { w[k >> 6] |= std::uint64_t{1} << (k & 63); }
+    constexpr void reset(int k) { w[k >> 6] &= ~(std::uint64_t{1} << (k & 63)); }
+    constexpr void setIf(int k, bool b) { w[k >> 6] |= std::uint64_t{b} << (k & 63); } // no branch on b
     constexpr bool test(int k) const { return (w[k >> 6] >> (k & 63)) & 1; }
 
     // Bits 0..n-1 set.

@@ -179,17 +179,28 @@ public:
     // --- Masking, penalty, format and version information ---------------------------
     void qrSetMaskPattern(int mask);
     int qrEvaluateMaskPattern();
-    void qrSelectMaskPattern();
+    void qrSelectMaskPattern(); // after qrFillCodeWord, whose version layout it reads
     void qrFillFormatInfo();
 
 private:
     void qrTerminateDataWord();
     int qrWriteSegment(int mode, const std::uint8_t* src, int len);
+    void qrBuildLayout();
     void qrPackMatrix();
     int qrMaskPenalty(int mask);
 
-    // Bit-packed copies of the matrix for mask selection: unmasked data bits,
-    // modules a mask may change, dark function modules; by row and by column.
+    // What depends on the version alone, built from its function patterns the first
+    // time a symbol of that version is placed: the module of every codeword bit in
+    // placement order, and the packed lines of function modules below.
+    struct ModulePos {
+        std::uint8_t row, column;
+    };
+    ModulePos placementPath[8 * QR_CWD_MAX];
+    std::int32_t layoutVersion = 0;
+
+    // Bit-packed copies of the matrix for mask selection, by row and by column:
+    // unmasked data bits, and from the version's layout the modules a mask may
+    // change and the dark function modules.
     QRBitLine datarows[QR_DIM_MAX], freerows[QR_DIM_MAX], funcdarkrows[QR_DIM_MAX];
     QRBitLine datacols[QR_DIM_MAX], freecols[QR_DIM_MAX], funcdarkcols[QR_DIM_MAX];
     QRBitLine darkrows[QR_DIM_MAX], darkcols[QR_DIM_MAX];

@@ -69,6 +69,20 @@ constexpr MaskLines makeMaskLines(bool byRow)
 constexpr MaskLines maskRows = makeMaskLines(true);  // [mask][row mod 12], bit = column
 constexpr MaskLines maskCols = makeMaskLines(false); // [mask][column mod 6], bit = row
 
+// The same row patterns one byte per module, QR_MM_BLACK where the mask inverts, so
+// applying a mask is plain byte arithmetic; the last entry masks nothing.
+using MaskBytes = std::array<std::array<std::array<std::uint8_t, QR_DIM_MAX>, rowPeriod>, QR_MPT_MAX + 1>;
+constexpr MaskBytes makeMaskBytes()
+{
+    MaskBytes bytes{};
+    for (int mask = 0; mask < QR_MPT_MAX; ++mask)
+        for (int phase = 0; phase < rowPeriod; ++phase)
+            for (int j = 0; j < QR_DIM_MAX; ++j)
+                bytes[mask][phase][j] = maskCondition(mask, phase, j) ? QR_MM_BLACK : 0;
+    return bytes;
+}
+constexpr MaskBytes maskBytes = makeMaskBytes();
+
 constexpr std::uint32_t formatGenerator = 0x537;
 constexpr std::uint32_t formatXorMask = 0x5412;
 
@@ -87,15 +101,15 @@ std::uint32_t formatWord(int eclevel, int mask)
 void QREncoder::qrSetMaskPattern(int mask)
 {
     const int n = dimension();
-    const bool masked = mask >= 0 && mask < QR_MPT_MAX;
+    const int pattern = mask >= 0 && mask < QR_MPT_MAX ? mask : QR_MPT_MAX;
     for (int i = 0; i < n; ++i) {
-        const QRBitLine& flip = maskRows[masked ? mask : 0][i % rowPeriod];
+        const std::uint8_t* flip = maskBytes[pattern][i % rowPeriod].data();
+        std::uint8_t* row = symbol[i];
         for (int j = 0; j < n; ++j) {
-            std::uint8_t& m = symbol[i][j];
-            if (m & QR_MM_FUNC)
-                continue;
-            const bool dark = (m & QR_MM_DATA) != (masked && flip.test(j));
-            m = static_cast<std::uint8_t>((m & ~QR_MM_BLACK) | (dark ? QR_MM_BLACK : 0));
+            // Without branches, so the compiler can work on many modules at once.
+            const std::uint8_t m = row[j];
+            const std::uint8_t dark = ((m & QR_MM_DATA) ? QR_MM_BLACK : 0) ^ flip[j];
+            row[j] = (m & QR_MM_FUNC) ? m : static_cast<std::uint8_t>((m & ~QR_MM_BLACK) | dark);
         }
     }
 }
@@ -114,30 +128,21 @@ int QREncoder::qrEvaluateMaskPattern()
     return qrpenalty::score(darkrows, darkcols, n);
 }
 
-// Splits the matrix into bit lines once, so each mask is a few word operations per line.
+// Packs the unmasked data bits into lines once, so each mask is a few word
+// operations per line; the function modules' lines come with the version's layout.
 void QREncoder::qrPackMatrix()
 {
     const int n = dimension();
-    const QRBitLine inside = QRBitLine::firstBits(n);
-    for (int i = 0; i < n; ++i) {
-        datarows[i] = funcdarkrows[i] = datacols[i] = funcdarkcols[i] = QRBitLine{};
-        freerows[i] = freecols[i] = inside;
-    }
     for (int i = 0; i < n; ++i)
+        datacols[i] = QRBitLine{};
+    for (int i = 0; i < n; ++i) {
+        QRBitLine row;
         for (int j = 0; j < n; ++j) {
-            const std::uint8_t m = symbol[i][j];
-            if (m & QR_MM_FUNC) {
-                freerows[i].w[j >> 6] &= ~(std::uint64_t{1} << (j & 63));
-                freecols[j].w[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
-                if (m & QR_MM_BLACK) {
-                    funcdarkrows[i].set(j);
-                    funcdarkcols[j].set(i);
-                }
-            } else if (m & QR_MM_DATA) {
-                datarows[i].set(j);
-                datacols[j].set(i);
-            }
+            row.setIf(j, isData(i, j));
+            datacols[j].setIf(i, isData(i, j));
         }
+        datarows[i] = row;
+    }
 }
 
 // Penalty of the packed matrix under one mask; the same score qrSetMaskPattern

@@ -106,14 +106,44 @@ void QREncoder::qrNextPosition()
     } while (symbol[ypos][xpos] & QR_MM_FUNC);
 }
 
+// Runs on a matrix that holds the function patterns of FVersion and nothing else.
+void QREncoder::qrBuildLayout()
+{
+    const int n = dimension();
+    const int bits = 8 * vertable[FVersion].totalwords;
+    qrInitPosition();
+    for (int k = 0; k < bits; ++k) {
+        placementPath[k] = {static_cast<std::uint8_t>(ypos), static_cast<std::uint8_t>(xpos)};
+        qrNextPosition();
+    }
+
+    const QRBitLine inside = QRBitLine::firstBits(n);
+    for (int i = 0; i < n; ++i) {
+        funcdarkrows[i] = funcdarkcols[i] = QRBitLine{};
+        freerows[i] = freecols[i] = inside;
+    }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            if (!isFunc(i, j))
+                continue;
+            freerows[i].reset(j);
+            freecols[j].reset(i);
+            if (isBlack(i, j)) {
+                funcdarkrows[i].set(j);
+                funcdarkcols[j].set(i);
+            }
+        }
+    layoutVersion = FVersion;
+}
+
 void QREncoder::qrFillCodeWord()
 {
-    const int totalwords = vertable[FVersion].totalwords;
-    qrInitPosition();
-    for (int i = 0; i < totalwords; ++i)
-        for (int bit = 7; bit >= 0; --bit) {
-            if ((codeword[i] >> bit) & 1)
-                symbol[ypos][xpos] |= QR_MM_DATA;
-            qrNextPosition();
-        }
+    if (layoutVersion != FVersion)
+        qrBuildLayout();
+    const int bits = 8 * vertable[FVersion].totalwords;
+    for (int k = 0; k < bits; ++k) {
+        const bool bit = (codeword[k >> 3] >> (7 - (k & 7))) & 1;
+        const ModulePos at = placementPath[k];
+        symbol[at.row][at.column] |= bit ? QR_MM_DATA : 0; // no branch: the bits are as good as random
+    }
 }

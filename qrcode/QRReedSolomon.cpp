@@ -81,12 +81,15 @@ void computeBlock(const std::uint8_t* data, int k, int e, std::uint8_t* reg)
     const std::uint8_t* gen = generators[e].data();
     for (int i = 0; i < k; ++i) {
         const std::uint8_t t = data[i] ^ reg[0];
-        std::memmove(reg, reg + 1, static_cast<std::size_t>(e));
-        reg[e - 1] = 0;
         if (t) {
+            // Shift by one and add t * generator in the same pass.
             const int a = logTable[t];
-            for (int j = 0; j < e; ++j)
-                reg[j] ^= expTwice[gen[j] + a];
+            for (int j = 0; j < e - 1; ++j)
+                reg[j] = reg[j + 1] ^ expTwice[gen[j] + a];
+            reg[e - 1] = expTwice[gen[e - 1] + a];
+        } else {
+            std::memmove(reg, reg + 1, static_cast<std::size_t>(e - 1));
+            reg[e - 1] = 0;
         }
     }
 }

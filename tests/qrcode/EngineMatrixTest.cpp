@@ -79,6 +79,29 @@ TEST(EngineMatrix, PathStartsAtBottomRightAndSkipsTimingColumn)
     EXPECT_EQ(*(after + 1), std::make_pair(9, 5));
 }
 
+// One encoder reused across versions, as the picture component does on repaint,
+// gives the same symbols as a fresh encoder for each.
+TEST(EngineMatrix, ReusedEncoderFollowsVersionChanges)
+{
+    auto reused = makeEncoder(1, QR_ECL_M, QR_EM_8BIT);
+    for (int v : {7, 1, 7, 40, 2, 1}) {
+        auto fresh = makeEncoder(v, QR_ECL_M, QR_EM_8BIT);
+        reused->FVersion = v;
+        const std::string data(static_cast<std::size_t>(v * 3), static_cast<char>('a' + v));
+        load(*reused, data);
+        load(*fresh, data);
+        ASSERT_EQ(reused->qrEncodeSymbol(), 0);
+        ASSERT_EQ(fresh->qrEncodeSymbol(), 0);
+        EXPECT_EQ(reused->FMasktypeR, fresh->FMasktypeR) << v;
+        const int n = fresh->dimension();
+        int differing = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                differing += reused->symbol[i][j] != fresh->symbol[i][j];
+        EXPECT_EQ(differing, 0) << v;
+    }
+}
+
 std::uint32_t readFormat(const QREncoder& encoder, int copy)
 {
     const int n = encoder.dimension();
