@@ -242,6 +242,7 @@ void TFormSendMail::FormShow()
         if (field == edSenha)
             value = unprotectPassword(value).value_or(QString());
         field->setText(value);
+        field->home(false); // show the start of a long address, as typed
     }
 
     const QString picturePath = filePathText(mFolder / kMailPictureFileName);
