@@ -2,7 +2,6 @@
 #include "TFormMain.h"
 
 #include "ColorPicker.h"
-#include "Crc16.h"
 #include "EditField.h"
 #include "PictureBox.h"
 #include "PixPayload.h"
@@ -71,9 +70,9 @@ void TFormMain::GeraPix(bool mAviso)
         ShowMessage(QStringLiteral("Pix inválido !"));
         return;
     }
-    const std::uint16_t crc = Crc16(mQrCodePix.toStdString(), kPixCrcPolynom, kPixCrcSeed);
-    mCRCPIX = QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0')).toUpper();
-    EditResultPix->setText(mQrCodePix + mCRCPIX);
+    const QString code = QString::fromStdString(CompletaPix(mQrCodePix.toStdString()));
+    mCRCPIX = code.right(4);
+    EditResultPix->setText(code);
     EditResultPix->setCursorPosition(0);
     RenderQrCodeImage(EditResultPix->text());
     if (mAviso)

@@ -4,7 +4,7 @@
 #include "ColorPicker.h"
 #include "EditField.h"
 #include "PictureBox.h"
-#include "TQRCode.h"
+#include "PixPicture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,22 +12,9 @@
 
 #include <stdexcept>
 
-namespace {
-
-constexpr const char* kPictureFileName = "Qrcode.png";
-
-} // namespace
-
 void TFormMain::RenderQrCodeImage(const QString& mText)
 {
-    TQRCode code;
-    code.SetAutoVersion(true);
-    code.SetPxmag(3);
-    code.SetEmode(QR_EM_8BIT);
-    code.SetSymbolColor(qrsymbolColor->Selected());
-    code.SetBackColor(qrBGColor->Selected());
-    code.SetCode(mText.toUtf8());
-    QrCodeImg->SetPicture(code.Image().copy());
+    QrCodeImg->SetPicture(RenderPixPicture(mText.toUtf8(), qrsymbolColor->Selected(), qrBGColor->Selected()));
 }
 
 void TFormMain::btrnCopyQrCodeCodeClick()
@@ -64,7 +51,7 @@ void TFormMain::btnSalvarQrCodeClick()
 
 std::filesystem::path TFormMain::QrCodePicturePath() const
 {
-    return mSettingsFolder / kPictureFileName;
+    return mSettingsFolder / kPixPictureFileName;
 }
 
 void TFormMain::SaveQrCodePicture() const

@@ -4,11 +4,10 @@
 
 #include "HtmlTemplate.h"
 #include "SmtpClient.h"
-#include "TQRCode.h"
+#include "PixPicture.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImage>
 
 #include <algorithm>
 #include <array>
@@ -38,9 +37,8 @@ const OptionSpec* mailOption(std::string_view word)
 {
     if (!word.starts_with("--"))
         return nullptr;
-    const std::string_view name = word.substr(2, word.find('=') == word.npos ? word.npos : word.find('=') - 2);
-    const auto spec = std::find_if(kOptions.begin(), kOptions.end(), [&](const OptionSpec& s) { return s.name == name; });
-    return spec == kOptions.end() ? nullptr : &*spec;
+    word.remove_prefix(2);
+    return findOption(word.substr(0, word.find('=')), kOptions);
 }
 
 // The mail options and their values; every other word belongs to the payment code.
@@ -49,12 +47,12 @@ std::pair<std::vector<std::string>, std::vector<std::string>> splitArgs(std::spa
     std::vector<std::string> mail, pix;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const OptionSpec* spec = mailOption(args[i]);
-        if (!spec && args[i] != "--help") {
+        if (!spec) {
             pix.push_back(args[i]);
             continue;
         }
         mail.push_back(args[i]);
-        if (spec && !spec->valueName.empty() && args[i].find('=') == std::string::npos && i + 1 < args.size())
+        if (!spec->valueName.empty() && args[i].find('=') == std::string::npos && i + 1 < args.size())
             mail.push_back(args[++i]);
     }
     return {mail, pix};
@@ -68,20 +66,13 @@ QString readPassword(const std::string& file)
     return QString::fromUtf8(input.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
 }
 
-// The picture the main window shows: black modules on white, 3 pixels each.
+// The picture the main window shows, black on white, as PNG.
 QByteArray renderPicture(const std::string& code)
 {
-    TQRCode symbol;
-    symbol.SetAutoVersion(true);
-    symbol.SetPxmag(3);
-    symbol.SetEmode(QR_EM_8BIT);
-    symbol.SetSymbolColor(Qt::black);
-    symbol.SetBackColor(Qt::white);
-    symbol.SetCode(QByteArray::fromStdString(code));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!symbol.Image().save(&buffer, "PNG"))
+    if (!RenderPixPicture(QByteArray::fromStdString(code), Qt::black, Qt::white).save(&buffer, "PNG"))
         throw std::runtime_error("não foi possível desenhar o QR Code");
     return png;
 }
@@ -107,7 +98,7 @@ int sendMail(const ParsedOptions& options, const std::string& code, std::ostream
     message.subject = QString::fromStdString(options.valueOr("subject", kDefaultSubject));
     message.html = fillHtmlTemplate(defaultHtmlTemplateLines().join(QStringLiteral("\r\n")), QString::fromStdString(code));
     message.picture = renderPicture(code);
-    message.pictureName = QString::fromUtf8(kMailPictureFileName);
+    message.pictureName = QString::fromUtf8(kPixPictureFileName);
 
     SmtpClient client;
     const auto log = [&err](const QString& line) { err << line.toStdString() << '\n'; };

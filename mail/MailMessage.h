@@ -14,7 +14,6 @@ struct MailMessage {
 };
 
 inline constexpr const char* kDefaultSubject = "Teste de envio de QrCode PIX via e-mail";
-inline constexpr const char* kMailPictureFileName = "Qrcode.png";
 inline constexpr const char* kMailOrganization = "Dovrel";
 inline constexpr const char* kMailAgent = "Microsoft Outlook Express 6.00.2900.5512";
 inline constexpr const char* kPlainTextFallback = "An HTML viewer is required to see this message";

@@ -3,6 +3,7 @@
 #include "ConfigFile.h"
 #include "HtmlTemplate.h"
 #include "PasswordProtection.h"
+#include "PixPicture.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -245,7 +246,7 @@ void TFormSendMail::FormShow()
         field->home(false); // show the start of a long address, as typed
     }
 
-    const QString picturePath = filePathText(mFolder / kMailPictureFileName);
+    const QString picturePath = filePathText(mFolder / kPixPictureFileName);
     if (mPicture.save(picturePath, "PNG")) {
         edImageQrCode->setText(picturePath);
         edCodigoQrCode->setText(mCode);
