@@ -9,7 +9,9 @@ constexpr OptionSpec kHelpOption{"help", "", "mostra esta ajuda"};
 // Where option descriptions start in --help.
 constexpr std::size_t kOptionColumn = 24;
 
-const OptionSpec* findSpec(std::string_view name, std::span<const OptionSpec> specs)
+} // namespace
+
+const OptionSpec* findOption(std::string_view name, std::span<const OptionSpec> specs)
 {
     if (name == kHelpOption.name)
         return &kHelpOption;
@@ -17,8 +19,6 @@ const OptionSpec* findSpec(std::string_view name, std::span<const OptionSpec> sp
                                     [&](const OptionSpec& spec) { return spec.name == name; });
     return found == specs.end() ? nullptr : &*found;
 }
-
-} // namespace
 
 bool ParsedOptions::has(std::string_view name) const
 {
@@ -48,7 +48,7 @@ ParsedOptions parseOptions(std::span<const std::string> args, std::span<const Op
         const std::string_view nameAndValue = word.substr(2);
         const auto equals = nameAndValue.find('=');
         const std::string name(nameAndValue.substr(0, equals));
-        const OptionSpec* spec = findSpec(name, specs);
+        const OptionSpec* spec = findOption(name, specs);
         if (!spec)
             throw UsageError("opção desconhecida: --" + name);
         if (parsed.has(name))
@@ -90,4 +90,21 @@ std::string optionsHelp(std::string_view command, std::string_view summary,
         describe(spec);
     describe(kHelpOption);
     return help.str();
+}
+
+int integerOption(const ParsedOptions& options, std::string_view name, int fallback, int lo, int hi)
+{
+    const auto text = options.value(name);
+    if (!text)
+        return fallback;
+    int value = 0;
+    bool ok = !text->empty() && text->size() <= 4;
+    for (const char c : *text) {
+        ok = ok && c >= '0' && c <= '9';
+        value = value * 10 + (c - '0');
+    }
+    if (!ok || value < lo || value > hi)
+        throw UsageError("valor inválido para --" + std::string(name) + ": " + *text + " (use " +
+                         std::to_string(lo) + ".." + std::to_string(hi) + ")");
+    return value;
 }

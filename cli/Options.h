@@ -32,6 +32,13 @@ private:
     std::map<std::string, std::string, std::less<>> values_;
 };
 
+// The spec named name ("help" included), or nullptr.
+const OptionSpec* findOption(std::string_view name, std::span<const OptionSpec> specs);
+
+// The whole number given for option name, fallback when it is absent. Throws UsageError
+// unless it is plain decimal digits within lo..hi.
+int integerOption(const ParsedOptions& options, std::string_view name, int fallback, int lo, int hi);
+
 // Parses args against specs; "--help" is always accepted as a flag.
 // Throws UsageError for an unknown option, a missing value, a repeated option or a
 // stray word.

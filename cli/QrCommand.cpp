@@ -1,4 +1,4 @@
-// dovrel-cli qr: encodes bytes as one QR Code symbol with Dovrel's own encoder.
+// dovrel-cli qr: encodes bytes as QR Code symbols with Dovrel's own encoder.
 #include "Command.h"
 #include "Options.h"
 
@@ -46,49 +46,21 @@ int indexOf(const std::array<std::string_view, N>& names, std::string_view value
     return -1;
 }
 
-int parseInteger(const std::string& text, int lo, int hi, std::string_view option)
+// --level, --mode, --mask and --version; throws UsageError.
+void parseEncodingOptions(const ParsedOptions& options, QrPictureRequest& request)
 {
-    int value = 0;
-    bool ok = !text.empty() && text.size() <= 3;
-    for (char c : text) {
-        ok = ok && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
-    }
-    if (!ok || value < lo || value > hi)
-        throw UsageError("valor inválido para --" + std::string(option) + ": " + text);
-    return value;
-}
-
-void configure(QREncoder& encoder, const ParsedOptions& options)
-{
-    encoder.FEclevel = indexOf(kLevels, options.valueOr("level", "L"));
-    if (encoder.FEclevel < 0)
+    request.eclevel = indexOf(kLevels, options.valueOr("level", "L"));
+    if (request.eclevel < 0)
         throw UsageError("nível inválido: use L, M, Q ou H");
 
     const std::string mode = options.valueOr("mode", "auto");
-    encoder.FEmode = mode == "auto" ? -1 : indexOf(kModes, mode);
-    if (mode != "auto" && encoder.FEmode < 0)
+    request.emode = mode == "auto" ? -1 : indexOf(kModes, mode);
+    if (mode != "auto" && request.emode < 0)
         throw UsageError("modo inválido: use auto, numeric, alnum, byte ou kanji");
-    encoder.FEmodeR = encoder.FEmode;
 
-    const std::string mask = options.valueOr("mask", "auto");
-    encoder.FMasktype = mask == "auto" ? -1 : parseInteger(mask, 0, QR_MPT_MAX - 1, "mask");
-    encoder.FMasktypeR = encoder.FMasktype;
-}
-
-// Encodes at the requested version, or from the automatic choice upwards until the
-// data fits; -1 when it does not fit any allowed version or the mode cannot carry it.
-int encode(QREncoder& encoder, int requestedVersion)
-{
-    const bool automatic = requestedVersion == 0;
-    encoder.FVersion = automatic ? encoder.GetVersion(encoder.srclen) : requestedVersion;
-    for (;;) {
-        if (encoder.qrEncodeSymbol() == 0)
-            return 0;
-        if (!automatic || encoder.FVersion == QR_VER_MAX)
-            return -1;
-        ++encoder.FVersion;
-    }
+    if (options.valueOr("mask", "auto") != "auto")
+        request.masktype = integerOption(options, "mask", -1, 0, QR_MPT_MAX - 1);
+    request.version = integerOption(options, "version", 0, 0, QR_VER_MAX);
 }
 
 // After a failed fixed-mode encoding: whether the size, not the content, was the cause.
@@ -111,32 +83,18 @@ UsageError encodingFailure(QREncoder& encoder, int version)
                       std::string(kModes[static_cast<std::size_t>(encoder.FEmode)]) + " não comporta");
 }
 
-// The picture through the component: written to --out, else printed with block characters.
-int runQrPicture(const ParsedOptions& options, const QREncoder& settings, int version, const std::string& data,
-                 std::ostream& out)
+// The picture written to --out, else printed with block characters.
+void outputPicture(const ParsedOptions& options, const TQRCode& qr, std::ostream& out)
 {
-    QrPictureRequest request;
-    request.eclevel = settings.FEclevel;
-    request.emode = settings.FEmode;
-    request.masktype = settings.FMasktype;
-    request.version = version;
-    parsePictureOptions(options, request);
-
-    const auto qr = renderQrPicture(QByteArray::fromStdString(data), request);
-    if (!qr->SymbolDisped()) {
-        auto failed = std::make_unique<QREncoder>(qr->Encoder()); // the symbol that did not fit
-        throw encodingFailure(*failed, version);
-    }
     const auto path = options.value("out");
     if (!path) {
-        printQrBlocks(*qr, out, &out == &std::cout && isatty(STDOUT_FILENO));
-        return kExitOk;
+        printQrBlocks(qr, out, &out == &std::cout && isatty(STDOUT_FILENO));
+        return;
     }
-    writeQrPicture(*qr, *path);
-    out << "versão " << qr->Version() << '-' << kLevels[static_cast<std::size_t>(qr->Eclevel())] << ", "
-        << qr->Count() << (qr->Count() == 1 ? " símbolo" : " símbolos") << ", " << qr->Image().width() << 'x'
-        << qr->Image().height() << " pixels: " << *path << '\n';
-    return kExitOk;
+    writeQrPicture(qr, *path);
+    out << "versão " << qr.Version() << '-' << kLevels[static_cast<std::size_t>(qr.Eclevel())] << ", "
+        << qr.Count() << (qr.Count() == 1 ? " símbolo" : " símbolos") << ", " << qr.Image().width() << 'x'
+        << qr.Image().height() << " pixels: " << *path << '\n';
 }
 
 void printMatrix(const QREncoder& encoder, std::ostream& out)
@@ -158,25 +116,30 @@ int runQr(std::span<const std::string> args, std::ostream& out, std::ostream& er
             out << optionsHelp("qr", kSummary, kOptions);
             return kExitOk;
         }
-        auto encoder = std::make_unique<QREncoder>(); // work areas too large for the stack
-        configure(*encoder, options);
-        const int version = parseInteger(options.valueOr("version", "0"), 0, QR_VER_MAX, "version");
-
-        std::string data = options.has("text")
-                               ? *options.value("text")
-                               : std::string(std::istreambuf_iterator<char>(std::cin), {});
-        if (!options.has("matrix"))
-            return runQrPicture(options, *encoder, version, data, out);
-        if (options.has("out") || options.has("count"))
+        QrPictureRequest request;
+        parseEncodingOptions(options, request);
+        const bool matrix = options.has("matrix");
+        if (matrix && (options.has("out") || options.has("count")))
             throw UsageError("--matrix imprime um só símbolo e não grava figura: não use com --out ou --count");
-        if (!encoder->setSource(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<int>(data.size())))
+        if (!matrix)
+            parsePictureOptions(options, request);
+
+        const std::string data = options.has("text")
+                                     ? *options.value("text")
+                                     : std::string(std::istreambuf_iterator<char>(std::cin), {});
+        if (matrix && data.size() > static_cast<std::size_t>(QR_SRC_MAX))
             throw UsageError("dados longos demais: um símbolo comporta no máximo " + std::to_string(QR_SRC_MAX) +
                              " bytes");
 
-        if (encode(*encoder, version) < 0)
-            throw encodingFailure(*encoder, version);
-
-        printMatrix(*encoder, out);
+        const auto qr = renderQrPicture(QByteArray::fromStdString(data), request);
+        if (!qr->SymbolDisped()) {
+            auto failed = std::make_unique<QREncoder>(qr->Encoder()); // the symbol that did not fit
+            throw encodingFailure(*failed, request.version);
+        }
+        if (matrix)
+            printMatrix(qr->Encoder(), out);
+        else
+            outputPicture(options, *qr, out);
         return kExitOk;
     } catch (const UsageError& error) {
         err << "dovrel-cli qr: " << error.what() << '\n';

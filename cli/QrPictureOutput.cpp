@@ -8,23 +8,6 @@
 
 namespace {
 
-int parseBounded(const ParsedOptions& options, std::string_view name, int fallback, int lo, int hi)
-{
-    const auto text = options.value(name);
-    if (!text)
-        return fallback;
-    int value = 0;
-    bool ok = !text->empty() && text->size() <= 4;
-    for (const char c : *text) {
-        ok = ok && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
-    }
-    if (!ok || value < lo || value > hi)
-        throw UsageError("valor inválido para --" + std::string(name) + ": " + *text + " (use " +
-                         std::to_string(lo) + ".." + std::to_string(hi) + ")");
-    return value;
-}
-
 QColor parseColour(const ParsedOptions& options, std::string_view name, const QColor& fallback)
 {
     const auto text = options.value(name);
@@ -95,11 +78,11 @@ QByteArray svgPicture(const TQRCode& qr)
 
 void parsePictureOptions(const ParsedOptions& options, QrPictureRequest& request)
 {
-    request.pxmag = parseBounded(options, "pxmag", request.pxmag, 1, 10);
+    request.pxmag = integerOption(options, "pxmag", request.pxmag, 1, 10);
     request.symbolColor = parseColour(options, "fg", request.symbolColor);
     request.backColor = parseColour(options, "bg", request.backColor);
-    request.count = parseBounded(options, "count", request.count, 1, QR_PLS_MAX);
-    request.columns = parseBounded(options, "columns", request.columns, 1, QR_PLS_MAX);
+    request.count = integerOption(options, "count", request.count, 1, QR_PLS_MAX);
+    request.columns = integerOption(options, "columns", request.columns, 1, QR_PLS_MAX);
     request.match = options.has("match");
 }
 
