@@ -100,24 +100,29 @@ void TFormMain::CalcChaveLivre(const QString& Chave, const QString& Livre)
     plTextoLivre->setText(QString::number(mTextoLivre));
 }
 
-void TFormMain::LimitLength(EditField* field, QLabel* panel, int limit, int redFrom, QChar& Key)
+void TFormMain::LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar& Key)
 {
     const int length = int(field->text().size());
-    if (length < limit)
-        field->SetFontColor(length >= redFrom ? kWarningColor : kNormalColor);
+    if (length < rule.limit)
+        field->SetFontColor(length >= rule.redFrom ? kWarningColor : kNormalColor);
     else if (!isBackspace(Key))
         Key = QChar(0);
-    panel->setText(QString::number(limit - length));
+    ShowRemaining(panel, rule, field);
+}
+
+void TFormMain::ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field)
+{
+    panel->setText(QString::number(rule.limit - field->text().size()));
 }
 
 void TFormMain::edCidadeKeyPress(QChar& Key)
 {
-    LimitLength(edCidade, plCidade, 15, 10, Key);
+    LimitLength(edCidade, plCidade, kCidadeRule, Key);
 }
 
 void TFormMain::edPagadorKeyPress(QChar& Key)
 {
-    LimitLength(edPagador, plMarchant, 25, 10, Key);
+    LimitLength(edPagador, plMarchant, kPagadorRule, Key);
 }
 
 void TFormMain::EdTEXIDKeyPress(QChar& Key)
@@ -126,7 +131,7 @@ void TFormMain::EdTEXIDKeyPress(QChar& Key)
         Key = QChar(0);
         return;
     }
-    LimitLength(EdTEXID, plTXID, 25, 18, Key);
+    LimitLength(EdTEXID, plTXID, kTxidRule, Key);
 }
 
 void TFormMain::edDescritivoKeyPress(QChar& Key)

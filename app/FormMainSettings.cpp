@@ -58,20 +58,15 @@ constexpr std::array<std::string_view, 12> kWritingOrder = {
     "EdTEXID:",    "edEmail:",    "edTelefone:",   "edCPF:",     "EdCNPJ:",    "EdCHAVEALEATORIA:",
 };
 
-void showRemaining(QLabel* panel, int limit, const QLineEdit* field)
-{
-    panel->setText(QString::number(limit - field->text().size()));
-}
-
 } // namespace
 
 void TFormMain::LoadConfig()
 {
     for (const FieldSetting& setting : fieldSettings(*this))
         setting.set(QString::fromStdString(readConfigFileAt(ConfigPath(), setting.key, setting.defaultValue)));
-    showRemaining(plTXID, 25, EdTEXID);
-    showRemaining(plMarchant, 25, edPagador);
-    showRemaining(plCidade, 15, edCidade);
+    ShowRemaining(plTXID, kTxidRule, EdTEXID);
+    ShowRemaining(plMarchant, kPagadorRule, edPagador);
+    ShowRemaining(plCidade, kCidadeRule, edCidade);
     GeraPix(false);
 }
 

@@ -3,6 +3,19 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+namespace {
+
+QString digitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar ch : text)
+        if (ch.isDigit())
+            digits += ch;
+    return digits;
+}
+
+} // namespace
+
 MaskedEdit::MaskedEdit(const QString& inputMask, QWidget* parent)
     : EditField(parent)
 {
@@ -11,20 +24,12 @@ MaskedEdit::MaskedEdit(const QString& inputMask, QWidget* parent)
 
 QString MaskedEdit::Digits() const
 {
-    QString digits;
-    for (const QChar ch : text())
-        if (ch.isDigit())
-            digits += ch;
-    return digits;
+    return digitsOf(text());
 }
 
 void MaskedEdit::SetDigits(const QString& digits)
 {
-    QString kept;
-    for (const QChar ch : digits)
-        if (ch.isDigit())
-            kept += ch;
-    kept = kept.right(DigitPositions());
+    const QString kept = digitsOf(digits).right(DigitPositions());
     // The mask's blank character fills the optional front positions, so the digits
     // end where the mask ends (a plain blank would be skipped, not placed).
     const QString blank = inputMask().section(QLatin1Char(';'), 1, 1);

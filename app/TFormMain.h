@@ -19,6 +19,7 @@ class PictureBox;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -137,7 +138,16 @@ private:
     bool Reported(Handler&& handler);
     QString KeyOfPage(int index) const;
     void TakeKey(const QString& key);
-    void LimitLength(EditField* field, QLabel* panel, int limit, int redFrom, QChar& Key);
+    // A typed field's length limit, and the length from which its font turns red.
+    struct LengthRule {
+        int limit;
+        int redFrom;
+    };
+    static constexpr LengthRule kCidadeRule{15, 10};
+    static constexpr LengthRule kPagadorRule{25, 10};
+    static constexpr LengthRule kTxidRule{25, 18};
+    void LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar& Key);
+    static void ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field);
 
     std::filesystem::path mSettingsFolder;
     RegionalSettings mRegional;

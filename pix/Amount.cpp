@@ -1,5 +1,6 @@
 #include "Amount.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -55,19 +56,16 @@ std::optional<Amount> parseAmount(std::string_view text, const RegionalSettings&
     if (!allDigits(integerPart) || !allDigits(fractionPart))
         return std::nullopt;
 
-    std::int64_t centavos = 0;
-    for (const char ch : integerPart)
-        if (!appendDigit(centavos, ch))
+    std::string digits(integerPart);
+    digits += fractionPart.substr(0, 2);
+    digits.append(2 - std::min<std::size_t>(fractionPart.size(), 2), '0');
+    auto amount = amountFromCentavoDigits(digits);
+    if (amount && fractionPart.size() > 2 && fractionPart[2] >= '5') {
+        if (amount->centavos == kMaxCentavos)
             return std::nullopt;
-    for (std::size_t i = 0; i < 2; ++i)
-        if (!appendDigit(centavos, i < fractionPart.size() ? fractionPart[i] : '0'))
-            return std::nullopt;
-    if (fractionPart.size() > 2 && fractionPart[2] >= '5') {
-        if (centavos == kMaxCentavos)
-            return std::nullopt;
-        ++centavos;
+        ++amount->centavos;
     }
-    return Amount{centavos};
+    return amount;
 }
 
 std::optional<Amount> amountFromCentavoDigits(std::string_view digits)

@@ -161,6 +161,15 @@ void TQRCode::StoreInRangeAndRepaint(int& Field, int Value, int Low, int High)
         StoreAndRepaint(Field, Value);
 }
 
+void TQRCode::StoreChoiceAndRepaint(int& Field, int& UsedField, int Value, int Choices)
+{
+    if (Value < -1 || Value >= Choices)
+        return;
+    Field = Value;
+    UsedField = Value;
+    PaintSymbolCode();
+}
+
 void TQRCode::SetAutoVersion(bool Value)
 {
     FAutoVersion = Value;
@@ -234,24 +243,13 @@ void TQRCode::SetVersion(int Value)
     PaintSymbolCode();
 }
 
-void TQRCode::SetEmode(int Value)
-{
-    if (Value < -1 || Value >= QR_EM_MAX)
-        return;
-    FEncoder.FEmode = Value;
-    FEncoder.FEmodeR = Value;
-    PaintSymbolCode();
-}
+void TQRCode::SetEmode(int Value) { StoreChoiceAndRepaint(FEncoder.FEmode, FEncoder.FEmodeR, Value, QR_EM_MAX); }
 
 void TQRCode::SetEclevel(int Value) { StoreInRangeAndRepaint(FEncoder.FEclevel, Value, 0, QR_ECL_MAX - 1); }
 
 void TQRCode::SetMasktype(int Value)
 {
-    if (Value < -1 || Value >= QR_MPT_MAX)
-        return;
-    FEncoder.FMasktype = Value;
-    FEncoder.FMasktypeR = Value;
-    PaintSymbolCode();
+    StoreChoiceAndRepaint(FEncoder.FMasktype, FEncoder.FMasktypeR, Value, QR_MPT_MAX);
 }
 
 void TQRCode::SetPxmag(int Value) { StoreInRangeAndRepaint(FPxmag, Value, 1, 10); }

@@ -158,6 +158,8 @@ private:
     template <typename T>
     void StoreAndRepaint(T& Field, const T& Value);
     void StoreInRangeAndRepaint(int& Field, int Value, int Low, int High);
+    // -1 (automatic) or 0..Choices-1, stored with the value the encoder last used.
+    void StoreChoiceAndRepaint(int& Field, int& UsedField, int Value, int Choices);
     void PaintSymbolCodeB();
     void NumberComments(const QString& CmtUp, const QString& CmtDown);
     // Drawing of one symbol and its comments into FImage.
