@@ -1,4 +1,5 @@
 // Runs the built dovrel-cli mail against a real SMTP server, as a user would.
+#include "CliRun.h"
 #include "MailTestSupport.h"
 
 #include "QrDecodeImage.h"
@@ -11,20 +12,6 @@ namespace {
 
 const QStringList kPixOptions = {"--key", "loja@example.com", "--amount", "12.50", "--decimal-point",
                                  "--merchant", "LOJA", "--city", "SAO PAULO"};
-
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-CliRun runCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(DOVREL_CLI_PATH), args);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 struct CliCase {
     const char* name;
@@ -66,21 +53,21 @@ TEST_P(CliMailTest, SendsThePaymentCodeOrSaysWhyNot)
     SmtpTestServer server(serverArgs);
     args << "--port" << QString::number(server.port()) << param.extraArgs << kPixOptions;
 
-    const CliRun run = runCli(args);
+    const CliRun run = runDovrelCli(args);
 
     EXPECT_EQ(run.exitCode, param.exitCode) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(param.errContains)) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(param.errContains)) << run.err.toStdString();
     ASSERT_EQ(server.messages().size(), param.exitCode == 0 ? 1 : 0);
     if (param.exitCode != 0)
         return;
     EXPECT_EQ(run.out, "Qrcode Enviado !!!\n");
-    const CliRun pix = runCli(QStringList{"pix"} + kPixOptions);
+    const CliRun pix = runDovrelCli(QStringList{"pix"} + kPixOptions);
     ASSERT_EQ(pix.exitCode, 0);
     const QJsonObject parsed = inspectMessage(server.messages().first(), dir.filePath("inline.png"));
     const auto decoded = decodeImage(QImage(dir.filePath("inline.png"), "PNG"));
     ASSERT_EQ(decoded.size(), 1u);
-    EXPECT_EQ(QString::fromStdString(decoded[0].bytes), pix.out.trimmed());
-    EXPECT_TRUE(parsed["html"].toString().contains(pix.out.trimmed()));
+    EXPECT_EQ(decoded[0].bytes, pix.out.trimmed().toStdString());
+    EXPECT_TRUE(parsed["html"].toString().contains(QString::fromUtf8(pix.out.trimmed())));
     EXPECT_EQ(server.envelope(server.messages().first()).last(), param.tls ? "loja@example.com" : "");
 }
 

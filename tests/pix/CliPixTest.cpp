@@ -1,14 +1,11 @@
 // Runs the built dovrel-cli as a user would and checks its output and exit code.
+#include "CliRun.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -18,44 +15,14 @@ struct CliResult {
     std::string err;
 };
 
-std::string quoted(const std::string& word)
-{
-    std::string text = "'";
-    for (const char ch : word) {
-        if (ch == '\'')
-            text.append("'\\''");
-        else
-            text.push_back(ch);
-    }
-    text.push_back('\'');
-    return text;
-}
-
-std::string slurp(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Runs dovrel-cli under a C locale, which reads amounts with a decimal comma.
 CliResult runCli(const std::vector<std::string>& args)
 {
-    const auto folder = std::filesystem::temp_directory_path()
-                        / ("dovrel-cli-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::string command = "LC_ALL=C ";
-    command.append(quoted(DOVREL_CLI_PATH));
+    QStringList words;
     for (const std::string& arg : args)
-        command.append(" ").append(quoted(arg));
-    command.append(" >").append(quoted((folder / "out").string()));
-    command.append(" 2>").append(quoted((folder / "err").string()));
-    const int status = std::system(command.c_str());
-    CliResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(folder / "out"),
-                     slurp(folder / "err")};
-    std::filesystem::remove_all(folder);
-    return result;
+        words << QString::fromStdString(arg);
+    const CliRun run = runDovrelCli(words, {}, {QStringLiteral("LC_ALL=C")});
+    return {run.exitCode, run.out.toStdString(), run.err.toStdString()};
 }
 
 TEST(DovrelCliPix, PrintsCompleteCode)

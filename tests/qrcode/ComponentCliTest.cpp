@@ -1,9 +1,9 @@
 // dovrel-cli qr picture output, run as a user would: files read back and decoded by ZXing-cpp.
+#include "CliRun.h"
 #include "QrDecodeImage.h"
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -15,19 +15,9 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 CliRun runQr(const QStringList& args)
 {
-    QProcess process;
-    process.start(DOVREL_CLI_PATH, QStringList{"qr"} + args);
-    process.waitForFinished(-1);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
+    return runDovrelCli(QStringList{"qr"} + args);
 }
 
 using ModuleRows = std::vector<std::string>;  // '1' dark, '0' light, quiet zone included

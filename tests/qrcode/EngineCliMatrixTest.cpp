@@ -1,8 +1,7 @@
 // dovrel-cli qr --matrix: the engine's module matrix printed as rows of 0 and 1,
 // read back by ZXing-cpp.
+#include "CliRun.h"
 #include "QrDecode.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -21,17 +20,13 @@ struct MatrixRun {
 // input goes to standard input: arguments cannot carry bytes that are not UTF-8.
 MatrixRun runMatrix(const QStringList& args, const std::string& input = {})
 {
-    QProcess process;
-    process.start(DOVREL_CLI_PATH, QStringList{"qr", "--matrix"} + args);
-    process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
+    const CliRun cli = runDovrelCli(QStringList{"qr", "--matrix"} + args, QByteArray::fromStdString(input));
     MatrixRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+    run.exitCode = cli.exitCode;
+    for (const QByteArray& line : cli.out.split('\n'))
         if (!line.isEmpty())
             run.rows.push_back(line.toStdString());
-    run.err = process.readAllStandardError().toStdString();
+    run.err = cli.err.toStdString();
     return run;
 }
 

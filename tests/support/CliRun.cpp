@@ -1,0 +1,20 @@
+#include "CliRun.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+CliRun runDovrelCli(const QStringList& args, const QByteArray& input, const QStringList& environment)
+{
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment)
+        variables.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    process.start(QStringLiteral(DOVREL_CLI_PATH), args);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
