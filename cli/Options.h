@@ -32,7 +32,7 @@ private:
     std::map<std::string, std::string, std::less<>> values_;
 };
 
-// The spec named name ("help" included), or nullptr.
+// The option called name ("help" included), or nullptr.
 const OptionSpec* findOption(std::string_view name, std::span<const OptionSpec> specs);
 
 // The whole number given for option name, fallback when it is absent. Throws UsageError
