@@ -1,4 +1,4 @@
-#include "ColorPicker.h"
+#include "app/ColorPicker.h"
 
 #include <QPixmap>
 

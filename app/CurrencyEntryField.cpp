@@ -1,6 +1,6 @@
-#include "CurrencyEntryField.h"
+#include "app/CurrencyEntryField.h"
 
-#include "CurrencyEntry.h"
+#include "pix/CurrencyEntry.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "EditField.h"
+#include "app/EditField.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

@@ -1,11 +1,11 @@
 // The window's life and its commands: show, close, generate, validate, exit.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "ColorPicker.h"
-#include "EditField.h"
-#include "PictureBox.h"
-#include "PixPayload.h"
-#include "TFormSendMail.h"
+#include "app/ColorPicker.h"
+#include "app/EditField.h"
+#include "app/PictureBox.h"
+#include "pix/PixPayload.h"
+#include "mail/window/TFormSendMail.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
 // Key selection, the free-text budget and the entry rules of the typed fields.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "CurrencyEntry.h"
-#include "CurrencyEntryField.h"
-#include "EditField.h"
-#include "KeySelection.h"
-#include "MaskedEdit.h"
+#include "pix/CurrencyEntry.h"
+#include "app/CurrencyEntryField.h"
+#include "app/EditField.h"
+#include "pix/KeySelection.h"
+#include "app/MaskedEdit.h"
 
 #include <QLabel>
 #include <QTabWidget>

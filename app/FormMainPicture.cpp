@@ -1,10 +1,10 @@
 // The QR picture: rendering, copying and saving.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "ColorPicker.h"
-#include "EditField.h"
-#include "PictureBox.h"
-#include "PixPicture.h"
+#include "app/ColorPicker.h"
+#include "app/EditField.h"
+#include "app/PictureBox.h"
+#include "picture/PixPicture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

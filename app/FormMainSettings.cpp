@@ -1,8 +1,8 @@
 // The window's entries in Config.cfg.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "EditField.h"
-#include "MaskedEdit.h"
+#include "app/EditField.h"
+#include "app/MaskedEdit.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "MaskedEdit.h"
+#include "app/MaskedEdit.h"
 
 #include <QKeyEvent>
 #include <QTimer>

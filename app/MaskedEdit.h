@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EditField.h"
+#include "app/EditField.h"
 
 // A digits-only field shown through a Qt input mask, such as "(11)91234-5678".
 // Its value is the digits alone; optional digits sit at the front of the mask.

@@ -1,9 +1,9 @@
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "ColorPicker.h"
-#include "EditField.h"
-#include "MaskedEdit.h"
-#include "PictureBox.h"
+#include "app/ColorPicker.h"
+#include "app/EditField.h"
+#include "app/MaskedEdit.h"
+#include "app/PictureBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConfigFile.h"
-#include "ConfigMessages.h"
-#include "RegionalSettings.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigMessages.h"
+#include "pix/RegionalSettings.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,7 +1,7 @@
 // QR encoding speed: Dovrel's engine, libqrencode and qrcodegen on the same inputs.
 //   pix137/<engine>:   the 137-character PIX code, 8-bit mode, level L, automatic version and mask
 //   v40L2900/<engine>: 2900 bytes, 8-bit mode, version 40-L, automatic mask
-#include "QREncoder.h"
+#include "qrcode/engine/QREncoder.h"
 
 #include <benchmark/benchmark.h>
 #include <qrcodegen/qrcodegen.hpp>

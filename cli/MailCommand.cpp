@@ -1,10 +1,10 @@
 // dovrel-cli mail: e-mails a payment code and its QR picture the way the e-mail window does.
-#include "Command.h"
-#include "Options.h"
+#include "cli/Command.h"
+#include "cli/Options.h"
 
-#include "HtmlTemplate.h"
-#include "SmtpClient.h"
-#include "PixPicture.h"
+#include "mail/core/HtmlTemplate.h"
+#include "mail/core/SmtpClient.h"
+#include "picture/PixPicture.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 // dovrel-cli pix: prints a complete static PIX payment code.
-#include "Command.h"
-#include "Options.h"
+#include "cli/Command.h"
+#include "cli/Options.h"
 
-#include "PixPayload.h"
+#include "pix/PixPayload.h"
 
 #include <array>
 #include <ostream>

@@ -1,9 +1,9 @@
 // dovrel-cli qr: encodes bytes as QR Code symbols with Dovrel's own encoder.
-#include "Command.h"
-#include "Options.h"
+#include "cli/Command.h"
+#include "cli/Options.h"
 
-#include "QREncoder.h"
-#include "QrPictureOutput.h"
+#include "qrcode/engine/QREncoder.h"
+#include "cli/QrPictureOutput.h"
 
 #include <array>
 #include <iostream>

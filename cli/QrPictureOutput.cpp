@@ -1,4 +1,4 @@
-#include "QrPictureOutput.h"
+#include "cli/QrPictureOutput.h"
 
 #include <QFile>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 // dovrel-cli qr picture output: renders through TQRCode and writes PNG, BMP or SVG,
 // or prints the picture to a terminal with block characters.
-#include "Options.h"
-#include "TQRCode.h"
+#include "cli/Options.h"
+#include "qrcode/component/TQRCode.h"
 
 #include <QByteArray>
 #include <QColor>

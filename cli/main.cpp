@@ -1,5 +1,5 @@
 // dovrel-cli: Dovrel's headless tools, one subcommand per job.
-#include "Command.h"
+#include "cli/Command.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,7 +1,7 @@
-#include "ConfigFile.h"
+#include "config/ConfigFile.h"
 
-#include "ConfigFormat.h"
-#include "ConfigMessages.h"
+#include "config/ConfigFormat.h"
+#include "config/ConfigMessages.h"
 
 #include <cerrno>
 #include <cstring>

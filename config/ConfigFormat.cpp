@@ -1,4 +1,4 @@
-#include "ConfigFormat.h"
+#include "config/ConfigFormat.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ConfigMessages.h"
+#include "config/ConfigMessages.h"
 
 #include <iostream>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "AsciiText.h"
+#include "pix/AsciiText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "Crc16.h"
+#include "pix/Crc16.h"
 
 std::uint16_t Crc16(std::string_view texto, std::uint16_t Polynom, std::uint16_t Seed)
 {

@@ -1,8 +1,8 @@
-#include "CurrencyEntry.h"
+#include "pix/CurrencyEntry.h"
 
-#include "Amount.h"
-#include "KeySelection.h"
-#include "PixPayload.h"
+#include "pix/Amount.h"
+#include "pix/KeySelection.h"
+#include "pix/PixPayload.h"
 
 #include <algorithm>
 

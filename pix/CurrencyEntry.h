@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegionalSettings.h"
+#include "pix/RegionalSettings.h"
 
 #include <optional>
 #include <string>

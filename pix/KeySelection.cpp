@@ -1,4 +1,4 @@
-#include "KeySelection.h"
+#include "pix/KeySelection.h"
 
 #include <algorithm>
 

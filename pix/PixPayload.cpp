@@ -1,8 +1,8 @@
-#include "PixPayload.h"
+#include "pix/PixPayload.h"
 
-#include "Amount.h"
-#include "AsciiText.h"
-#include "Crc16.h"
+#include "pix/Amount.h"
+#include "pix/AsciiText.h"
+#include "pix/Crc16.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "RegionalSettings.h"
+#include "pix/RegionalSettings.h"
 
 #include <cstdlib>
 #include <langinfo.h>

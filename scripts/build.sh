@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds Dovrel into build/ (Release, Ninja).
+# Installs what is missing and builds Dovrel into build/ (the release preset: Release, Ninja).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOVREL_WARNINGS_AS_ERRORS=ON >/dev/null
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake --preset release -S "$root" "${launcher[@]}" >/dev/null
 cmake --build "$root/build"

@@ -1,12 +1,12 @@
 // Drives the real main window headless: key presses, focus changes, page changes and
 // clicks go through Qt's event system; messages and the browser are intercepted.
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
-#include "ColorPicker.h"
-#include "EditField.h"
-#include "MaskedEdit.h"
-#include "PictureBox.h"
-#include "QrDecodeImage.h"
+#include "app/ColorPicker.h"
+#include "app/EditField.h"
+#include "app/MaskedEdit.h"
+#include "app/PictureBox.h"
+#include "tests/support/QrDecodeImage.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // Renders the main window as it opens on a first start and saves the picture:
 //   dovrel_window_screenshot docs/main-window.png
-#include "TFormMain.h"
+#include "app/TFormMain.h"
 
 #include <QApplication>
 #include <QPixmap>

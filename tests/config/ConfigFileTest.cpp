@@ -1,5 +1,5 @@
-#include "ConfigFile.h"
-#include "ConfigMessages.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Amount.h"
+#include "pix/Amount.h"
 
 #include <gtest/gtest.h>
 

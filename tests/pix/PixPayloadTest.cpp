@@ -1,6 +1,6 @@
-#include "AsciiText.h"
-#include "Crc16.h"
-#include "PixPayload.h"
+#include "pix/AsciiText.h"
+#include "pix/Crc16.h"
+#include "pix/PixPayload.h"
 
 #include <gtest/gtest.h>
 

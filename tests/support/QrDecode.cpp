@@ -1,5 +1,5 @@
 #define ZX_USE_UTF8 1
-#include "QrDecode.h"
+#include "tests/support/QrDecode.h"
 
 #include <ZXing/ReadBarcode.h>
 

@@ -1,4 +1,4 @@
-#include "QrDecodeImage.h"
+#include "tests/support/QrDecodeImage.h"
 
 std::vector<DecodedQr> decodeImage(const QImage& image)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Test oracle for pictures: ZXing-cpp over a QImage of any format.
-#include "QrDecode.h"
+#include "tests/support/QrDecode.h"
 
 #include <QImage>
 

@@ -1,0 +1,117 @@
+#include "mail/core/MailMime.h"
+
+#include <QDateTime>
+#include <QMimeDatabase>
+#include <QUuid>
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+void check(CURLcode code)
+{
+    if (code != CURLE_OK)
+        throw std::runtime_error(curl_easy_strerror(code));
+}
+
+bool isPrintableAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    return true;
+}
+
+// RFC 2047 encoded word for subjects outside printable ASCII.
+QByteArray encodeHeaderText(const QString& text)
+{
+    if (isPrintableAscii(text))
+        return text.toLatin1();
+    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+}
+
+QByteArray messageId(const QString& from)
+{
+    const QString domain = from.section(QLatin1Char('@'), -1);
+    return "<" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@" + domain.toLatin1() + ">";
+}
+
+void addTextPart(curl_mime* mime, const QByteArray& data, const char* type, const char* encoder)
+{
+    curl_mimepart* part = curl_mime_addpart(mime);
+    if (!part)
+        throw std::bad_alloc();
+    check(curl_mime_data(part, data.constData(), size_t(data.size())));
+    check(curl_mime_type(part, type));
+    check(curl_mime_encoder(part, encoder));
+}
+
+void addPicturePart(curl_mime* mime, const MailMessage& message)
+{
+    curl_mimepart* part = curl_mime_addpart(mime);
+    if (!part)
+        throw std::bad_alloc();
+    const QByteArray name = message.pictureName.toUtf8();
+    const QByteArray type = QMimeDatabase().mimeTypeForFile(message.pictureName, QMimeDatabase::MatchExtension)
+                                .name().toLatin1();
+    check(curl_mime_data(part, message.picture.constData(), size_t(message.picture.size())));
+    check(curl_mime_type(part, type.constData()));
+    check(curl_mime_filename(part, name.constData()));
+    check(curl_mime_encoder(part, "base64"));
+    CurlSlist headers;
+    appendToList(headers, QByteArray("Content-ID: <") + kPictureContentId + ">");
+    appendToList(headers, "Content-Disposition: inline; filename=\"" + name + "\"");
+    check(curl_mime_headers(part, headers.get(), 1));
+    headers.release();
+}
+
+} // namespace
+
+void appendToList(CurlSlist& list, const QByteArray& line)
+{
+    curl_slist* grown = curl_slist_append(list.get(), line.constData());
+    if (!grown)
+        throw std::bad_alloc();
+    list.release();
+    list.reset(grown);
+}
+
+CurlSlist buildMailHeaders(const MailMessage& message)
+{
+    CurlSlist headers;
+    appendToList(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+    appendToList(headers, "From: " + message.from.toLatin1());
+    appendToList(headers, "To: " + message.to.toLatin1());
+    appendToList(headers, "Subject: " + encodeHeaderText(message.subject));
+    appendToList(headers, "Message-ID: " + messageId(message.from));
+    appendToList(headers, "Priority: urgent");
+    appendToList(headers, "X-Priority: 2");
+    appendToList(headers, "Importance: high");
+    appendToList(headers, QByteArray("Organization: ") + kMailOrganization);
+    appendToList(headers, QByteArray("X-Mailer: ") + kMailAgent);
+    // libcurl keeps this type for the top part and adds the boundary itself.
+    appendToList(headers, "Content-Type: multipart/alternative");
+    return headers;
+}
+
+CurlMime buildMailBody(CURL* easy, const MailMessage& message)
+{
+    CurlMime alternative(curl_mime_init(easy));
+    CurlMime related(curl_mime_init(easy));
+    if (!alternative || !related)
+        throw std::bad_alloc();
+
+    addTextPart(alternative.get(), kPlainTextFallback, "text/plain; charset=us-ascii", "7bit");
+
+    addTextPart(related.get(), message.html.toUtf8(), "text/html; charset=utf-8", "quoted-printable");
+    addPicturePart(related.get(), message);
+
+    curl_mimepart* relatedPart = curl_mime_addpart(alternative.get());
+    if (!relatedPart)
+        throw std::bad_alloc();
+    check(curl_mime_subparts(relatedPart, related.get()));
+    related.release(); // owned by relatedPart now
+    check(curl_mime_type(relatedPart, "multipart/related; type=\"text/html\""));
+    return alternative;
+}

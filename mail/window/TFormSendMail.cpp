@@ -1,0 +1,385 @@
+#include "mail/window/TFormSendMail.h"
+
+#include "config/ConfigFile.h"
+#include "mail/core/HtmlTemplate.h"
+#include "mail/core/PasswordProtection.h"
+#include "picture/PixPicture.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QThread>
+#include <QTime>
+#include <QVBoxLayout>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Masked passwords show one "*" per character, whatever the platform style uses.
+class AsteriskPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QLineEdit* makeReadOnlyEdit(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0)); // silver
+    edit->setPalette(palette);
+    return edit;
+}
+
+QLabel* makeLabel(const QString& caption, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QString filePathText(const std::filesystem::path& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+} // namespace
+
+TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const std::filesystem::path& folder,
+                             QWidget* parent)
+    : QDialog(parent), mCode(code), mPicture(picture), mFolder(folder), Smtp(new SmtpClient(this))
+{
+    buildControls();
+    connect(Smtp, &SmtpClient::status, this, &TFormSendMail::SmtpStatus);
+    connect(Smtp, &SmtpClient::workBegin, this, &TFormSendMail::SmtpWorkBegin);
+    connect(Smtp, &SmtpClient::workEnd, this, &TFormSendMail::SmtpWorkEnd);
+    connect(Smtp, &SmtpClient::failedRecipient, this, &TFormSendMail::SmtpFailedRecipient);
+    connect(Smtp, &SmtpClient::tlsNotAvailable, this, &TFormSendMail::SmtpTLSNotAvailable);
+}
+
+TFormSendMail::~TFormSendMail()
+{
+    if (mSendThread)
+        mSendThread->wait(); // bounded by the connection and reply timeouts
+}
+
+void TFormSendMail::buildControls()
+{
+    setWindowTitle(QStringLiteral("Envio de QrCode via E-mail"));
+    setFixedSize(451, 549);
+
+    pgEmail = new QTabWidget(this);
+    TabSheet1 = buildDetailsPage();
+    pgEmail->addTab(TabSheet1, QStringLiteral("Detalhes"));
+
+    TabSheet2 = new QWidget(pgEmail);
+    memEmailMSG = new QPlainTextEdit(TabSheet2);
+    memEmailMSG->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memEmailMSG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memEmailMSG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memEmailMSG->setPlainText(defaultHtmlTemplateLines().join(QLatin1Char('\n')));
+    auto* messageLayout = new QVBoxLayout(TabSheet2);
+    messageLayout->addWidget(memEmailMSG);
+    pgEmail->addTab(TabSheet2, QStringLiteral("Mensagem"));
+
+    Panel1 = new QFrame(this);
+    Label5 = new QLabel(QStringLiteral("Leia com atenção: ative o envio por app \n"
+                                       "de terceiros  em  seu servidor / \"menos seguras no GMail\" \n"
+                                       "Informe-se !!!!!!!!!!"),
+                        Panel1);
+    Label5->setWordWrap(true);
+    setTextColor(Label5, Qt::red);
+    btnFechar = new QPushButton(QStringLiteral("Fechar"), Panel1);
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::accept);
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->addWidget(Label5, 1);
+    panelLayout->addWidget(btnFechar, 0, Qt::AlignVCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pgEmail, 1);
+    layout->addWidget(Panel1);
+
+    Smtp->setObjectName(QStringLiteral("Smtp"));
+    for (const auto& [control, name] : {
+        std::pair<QObject*, const char*>{pgEmail, "pgEmail"},
+        std::pair<QObject*, const char*>{TabSheet1, "TabSheet1"},
+        std::pair<QObject*, const char*>{TabSheet2, "TabSheet2"},
+        std::pair<QObject*, const char*>{GroupBox1, "GroupBox1"},
+        std::pair<QObject*, const char*>{GroupBox2, "GroupBox2"},
+        std::pair<QObject*, const char*>{edLogin, "edLogin"},
+        std::pair<QObject*, const char*>{edSenha, "edSenha"},
+        std::pair<QObject*, const char*>{edSMTP, "edSMTP"},
+        std::pair<QObject*, const char*>{edPorta, "edPorta"},
+        std::pair<QObject*, const char*>{chkSSL, "chkSSL"},
+        std::pair<QObject*, const char*>{cbShowSenha, "cbShowSenha"},
+        std::pair<QObject*, const char*>{edReceipt, "edReceipt"},
+        std::pair<QObject*, const char*>{edAssunto, "edAssunto"},
+        std::pair<QObject*, const char*>{edImageQrCode, "edImageQrCode"},
+        std::pair<QObject*, const char*>{edCodigoQrCode, "edCodigoQrCode"},
+        std::pair<QObject*, const char*>{btnSendMail, "btnSendMail"},
+        std::pair<QObject*, const char*>{mLogMemo, "mLogMemo"},
+        std::pair<QObject*, const char*>{memEmailMSG, "memEmailMSG"},
+        std::pair<QObject*, const char*>{Panel1, "Panel1"},
+        std::pair<QObject*, const char*>{Label5, "Label5"},
+        std::pair<QObject*, const char*>{btnFechar, "btnFechar"}}) {
+        control->setObjectName(QLatin1String(name));
+    }
+}
+
+QWidget* TFormSendMail::buildDetailsPage()
+{
+    auto* page = new QWidget;
+    GroupBox1 = new QGroupBox(QStringLiteral("Configurações"), page);
+
+    edLogin = new QLineEdit(QStringLiteral("seu.email@exemplo.com.br"), GroupBox1);
+    edSenha = new QLineEdit(QString(), GroupBox1);
+    edSenha->setEchoMode(QLineEdit::Password);
+    auto* asterisks = new AsteriskPasswordStyle;
+    asterisks->setParent(edSenha);
+    edSenha->setStyle(asterisks);
+    cbShowSenha = new QCheckBox(QStringLiteral("Exibir"), GroupBox1);
+    connect(cbShowSenha, &QCheckBox::toggled, this, &TFormSendMail::cbShowSenhaClick);
+    edSMTP = new QLineEdit(QStringLiteral("smtp.gmail.com"), GroupBox1);
+    edPorta = new QLineEdit(QStringLiteral("587"), GroupBox1);
+    chkSSL = new QCheckBox(QStringLiteral("Usar SSL"), GroupBox1);
+    chkSSL->setChecked(true);
+    edReceipt = new QLineEdit(QStringLiteral("destinatario@exemplo.com.br"), GroupBox1);
+    edAssunto = new QLineEdit(QString::fromUtf8(kDefaultSubject), GroupBox1);
+    edImageQrCode = makeReadOnlyEdit(GroupBox1);
+    edCodigoQrCode = makeReadOnlyEdit(GroupBox1);
+    btnSendMail = new QPushButton(QStringLiteral("Enviar"), GroupBox1);
+    connect(btnSendMail, &QPushButton::clicked, this, &TFormSendMail::btnSendMailClick);
+
+    auto* smtpLabel = makeLabel(QStringLiteral("Servidor SMTP *"), edSMTP, GroupBox1);
+    setTextColor(smtpLabel, Qt::red);
+
+    auto* grid = new QGridLayout(GroupBox1);
+    grid->addWidget(makeLabel(QStringLiteral("Login"), edLogin, GroupBox1), 0, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Senha"), edSenha, GroupBox1), 0, 1);
+    grid->addWidget(edLogin, 1, 0);
+    grid->addWidget(edSenha, 1, 1);
+    grid->addWidget(cbShowSenha, 1, 2);
+    grid->addWidget(smtpLabel, 2, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Porta"), edPorta, GroupBox1), 2, 1);
+    grid->addWidget(edSMTP, 3, 0);
+    grid->addWidget(edPorta, 3, 1);
+    grid->addWidget(chkSSL, 3, 2);
+    grid->addWidget(makeLabel(QStringLiteral("Destinatário"), edReceipt, GroupBox1), 4, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Assunto"), edAssunto, GroupBox1), 4, 1);
+    grid->addWidget(edReceipt, 5, 0);
+    grid->addWidget(edAssunto, 5, 1, 1, 2);
+    grid->addWidget(makeLabel(QStringLiteral("Arquivo Imagem QrCode"), edImageQrCode, GroupBox1), 6, 0, 1, 3);
+    grid->addWidget(edImageQrCode, 7, 0, 1, 3);
+    grid->addWidget(makeLabel(QStringLiteral("Código QrCode"), edCodigoQrCode, GroupBox1), 8, 0, 1, 3);
+    grid->addWidget(edCodigoQrCode, 9, 0, 1, 3);
+    grid->addWidget(btnSendMail, 10, 2);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Log"), page);
+    mLogMemo = new QPlainTextEdit(GroupBox2);
+    mLogMemo->setReadOnly(true);
+    auto* logLayout = new QVBoxLayout(GroupBox2);
+    logLayout->addWidget(mLogMemo);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(GroupBox2, 1);
+    return page;
+}
+
+// The six stored settings in the order they are read and written.
+std::array<std::pair<const char*, QLineEdit*>, 6> TFormSendMail::storedFields() const
+{
+    return {{{"edLogin:", edLogin},
+             {"edSenha:", edSenha},
+             {"edSMTP:", edSMTP},
+             {"edPorta:", edPorta},
+             {"edReceipt:", edReceipt},
+             {"edAssunto:", edAssunto}}};
+}
+
+void TFormSendMail::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!mShown) {
+        mShown = true;
+        FormShow();
+    }
+}
+
+void TFormSendMail::FormShow()
+{
+    const auto configFile = mFolder / kConfigFileName;
+    for (const auto& [key, field] : storedFields()) {
+        QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString()));
+        if (field == edSenha)
+            value = unprotectPassword(value).value_or(QString());
+        field->setText(value);
+        field->home(false); // show the start of a long address, as typed
+    }
+
+    const QString picturePath = filePathText(mFolder / kPixPictureFileName);
+    if (mPicture.save(picturePath, "PNG")) {
+        edImageQrCode->setText(picturePath);
+        edCodigoQrCode->setText(mCode);
+    } else {
+        showMessage(QStringLiteral("Não foi possível gravar a imagem em %1").arg(picturePath));
+    }
+    pgEmail->setCurrentWidget(TabSheet1);
+}
+
+void TFormSendMail::done(int result)
+{
+    if (mSendThread)
+        return; // a send is running; it ends within its timeouts
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFormSendMail::FormClose()
+{
+    const auto configFile = mFolder / kConfigFileName;
+    for (const auto& [key, field] : storedFields()) {
+        QString value = field->text();
+        // Never fall back to the clear text: without a key the password is not kept.
+        if (field == edSenha)
+            value = protectPassword(value).value_or(QString());
+        writeConfigFileAt(configFile, key, value.toStdString());
+    }
+}
+
+void TFormSendMail::cbShowSenhaClick(bool checked)
+{
+    edSenha->setEchoMode(checked ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void TFormSendMail::btnSendMailClick()
+{
+    if (mSendThread)
+        return;
+    mLogMemo->clear();
+    HTMLEmailSend();
+}
+
+void TFormSendMail::HTMLEmailSend()
+{
+    bool isNumber = false;
+    const int port = edPorta->text().toInt(&isNumber);
+    if (!isNumber) {
+        showMessage(QStringLiteral("'%1' is not a valid integer value").arg(edPorta->text()));
+        return;
+    }
+    SmtpSettings settings;
+    settings.host = edSMTP->text();
+    settings.port = port;
+    settings.user = edLogin->text();
+    settings.password = edSenha->text();
+    settings.useTls = chkSSL->isChecked();
+
+    MailMessage message;
+    message.from = edLogin->text().trimmed();
+    message.to = edReceipt->text().trimmed();
+    message.subject = edAssunto->text();
+    QString templateText = memEmailMSG->toPlainText();
+    message.html = fillHtmlTemplate(templateText.replace(QLatin1Char('\n'), QLatin1String("\r\n")),
+                                    edCodigoQrCode->text());
+    QFile pictureFile(edImageQrCode->text());
+    if (!pictureFile.open(QIODevice::ReadOnly)) {
+        sendDone({false, QStringLiteral("Não foi possível ler a imagem %1").arg(edImageQrCode->text())});
+        return;
+    }
+    message.picture = pictureFile.readAll();
+    message.pictureName = QFileInfo(pictureFile).fileName();
+
+    // The exchange runs beside the event loop so the window keeps repainting its log.
+    auto result = std::make_shared<SmtpResult>();
+    mSendThread.reset(QThread::create([this, settings, message, result] { *result = Smtp->send(settings, message); }));
+    connect(mSendThread.get(), &QThread::finished, this, [this, result] {
+        mSendThread->wait();
+        mSendThread.reset();
+        sendDone(*result);
+    });
+    setSending(true);
+    mSendThread->start();
+}
+
+void TFormSendMail::sendDone(const SmtpResult& result)
+{
+    showMessage(result.delivered ? QStringLiteral("Qrcode Enviado !!!")
+                                 : QStringLiteral("Deu Xabúúúú: ") + result.error);
+    setSending(false);
+    emit sendFinished(result.delivered);
+}
+
+void TFormSendMail::setSending(bool sending)
+{
+    btnSendMail->setEnabled(!sending);
+    btnFechar->setEnabled(!sending);
+}
+
+void TFormSendMail::LogEmail(const QString& msg)
+{
+    const QLocale locale;
+    mLogMemo->appendPlainText(locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
+                              + locale.toString(QTime::currentTime(), QLocale::LongFormat) + QStringLiteral(" - ")
+                              + msg);
+}
+
+void TFormSendMail::SmtpStatus(const QString& statusText)
+{
+    LogEmail(statusText);
+}
+
+void TFormSendMail::SmtpWorkBegin()
+{
+    LogEmail(QString::fromUtf8(kLogWorkBegin));
+}
+
+void TFormSendMail::SmtpWorkEnd()
+{
+    LogEmail(QString::fromUtf8(kLogWorkEnd));
+}
+
+void TFormSendMail::SmtpFailedRecipient(const QString& address, int, const QString& text)
+{
+    LogEmail(refusedRecipientLogLine(address, text));
+}
+
+void TFormSendMail::SmtpTLSNotAvailable()
+{
+    LogEmail(QString::fromUtf8(kLogTlsNotAvailable));
+}
+
+void TFormSendMail::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
+    box.exec();
+}

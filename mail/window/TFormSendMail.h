@@ -1,0 +1,95 @@
+#pragma once
+
+#include "mail/core/SmtpClient.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QThread;
+
+// "Envio de QrCode via E-mail": sends the payment code and its QR picture to one
+// recipient as an HTML e-mail. The settings live in Config.cfg in `folder`, where the
+// picture is also written as "Qrcode.png" when the window is shown.
+class TFormSendMail : public QDialog {
+    Q_OBJECT
+public:
+    TFormSendMail(const QString& code, const QImage& picture, const std::filesystem::path& folder,
+                  QWidget* parent = nullptr);
+    ~TFormSendMail() override;
+
+    void done(int result) override; // every way of closing ends here
+
+signals:
+    // After the outcome's message box was dismissed.
+    void sendFinished(bool delivered);
+
+public slots:
+    void btnSendMailClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // The one place user messages go; a plain box with an OK button.
+    virtual void showMessage(const QString& text);
+
+private slots:
+    void cbShowSenhaClick(bool checked);
+    void SmtpStatus(const QString& statusText);
+    void SmtpWorkBegin();
+    void SmtpWorkEnd();
+    void SmtpFailedRecipient(const QString& address, int code, const QString& text);
+    void SmtpTLSNotAvailable();
+
+private:
+    void buildControls();
+    std::array<std::pair<const char*, QLineEdit*>, 6> storedFields() const;
+    QWidget* buildDetailsPage();
+    void FormShow();
+    void FormClose();
+    void HTMLEmailSend();
+    void sendDone(const SmtpResult& result);
+    void LogEmail(const QString& msg);
+    void setSending(bool sending);
+
+    const QString mCode;
+    const QImage mPicture;
+    const std::filesystem::path mFolder;
+    bool mShown = false;
+
+    QTabWidget* pgEmail = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLineEdit* edLogin = nullptr;
+    QLineEdit* edSenha = nullptr;
+    QLineEdit* edSMTP = nullptr;
+    QLineEdit* edPorta = nullptr;
+    QCheckBox* chkSSL = nullptr;
+    QCheckBox* cbShowSenha = nullptr;
+    QLineEdit* edReceipt = nullptr;
+    QLineEdit* edAssunto = nullptr;
+    QLineEdit* edImageQrCode = nullptr;
+    QLineEdit* edCodigoQrCode = nullptr;
+    QPushButton* btnSendMail = nullptr;
+    QPlainTextEdit* mLogMemo = nullptr;
+    QPlainTextEdit* memEmailMSG = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+    SmtpClient* Smtp = nullptr;
+    std::unique_ptr<QThread> mSendThread;
+};

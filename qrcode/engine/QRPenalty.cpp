@@ -1,0 +1,44 @@
+#include "qrcode/engine/QRPenalty.h"
+
+namespace qrpenalty {
+
+int darkProportion(int dark, int n)
+{
+    const int percent = dark * 100 / (n * n);
+    const int distance = percent >= 50 ? percent - 50 : 50 - percent;
+    return 10 * (distance / 5);
+}
+
+namespace {
+
+// The score on lines of W words, enough for n modules.
+template <int W>
+int scoreIn(const QRBitLine* rows, const QRBitLine* cols, int n)
+{
+    int total = 0;
+    int dark = 0;
+    QRBits<W> previous;
+    for (int i = 0; i < n; ++i) {
+        const QRBits<W> row = rows[i].head<W>();
+        const QRBits<W> col = cols[i].head<W>();
+        total += runs(row, n) + runs(col, n) + finderLike(row) + finderLike(col);
+        if (i > 0)
+            total += blocks(previous, row, n);
+        dark += row.count();
+        previous = row;
+    }
+    return total + darkProportion(dark, n);
+}
+
+} // namespace
+
+int score(const QRBitLine* rows, const QRBitLine* cols, int n)
+{
+    if (n <= 64)
+        return scoreIn<1>(rows, cols, n);
+    if (n <= 128)
+        return scoreIn<2>(rows, cols, n);
+    return scoreIn<3>(rows, cols, n);
+}
+
+} // namespace qrpenalty

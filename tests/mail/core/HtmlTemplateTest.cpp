@@ -1,0 +1,41 @@
+#include "mail/core/HtmlTemplate.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FillCase {
+    const char* name;
+    QString templateText;
+    QString code;
+    QString expected;
+};
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class FillHtmlTemplateTest : public testing::TestWithParam<FillCase> {};
+
+TEST_P(FillHtmlTemplateTest, PutsTheEscapedCodeAtEveryPlaceholder)
+{
+    EXPECT_EQ(fillHtmlTemplate(GetParam().templateText, GetParam().code), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, FillHtmlTemplateTest,
+    testing::Values(FillCase{"Twice", "<p>%CODIGO%</p>\r\n<i>%CODIGO%</i>", "A&B<C>\"D\"",
+                             "<p>A&amp;B&lt;C&gt;&quot;D&quot;</p>\r\n<i>A&amp;B&lt;C&gt;&quot;D&quot;</i>"},
+                    FillCase{"NoPlaceholder", "<p>nada</p>", "X", "<p>nada</p>"},
+                    FillCase{"OtherCase", "<p>%codigo%</p>", "X", "<p>%codigo%</p>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HtmlTemplateTest, DefaultTemplateShowsThePictureAndTheCode)
+{
+    const QStringList lines = defaultHtmlTemplateLines();
+    ASSERT_EQ(lines.size(), 38);
+    const QString html = fillHtmlTemplate(lines.join(QStringLiteral("\r\n")), QStringLiteral("0002&01"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"cid:qrcode\"")));
+    EXPECT_EQ(html.count(QStringLiteral("0002&amp;01")), 1);
+    EXPECT_EQ(html.split(QStringLiteral("\r\n"))[32],
+              QStringLiteral("    <td><div align=\"center\"><span class=\"style3\"></a>0002&amp;01</span></div></td>"));
+}
+
+} // namespace

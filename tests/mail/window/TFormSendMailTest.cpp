@@ -1,0 +1,264 @@
+#include "tests/support/MailTestSupport.h"
+
+#include "mail/core/PasswordProtection.h"
+#include "tests/support/QrDecodeImage.h"
+#include "mail/window/TFormSendMail.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the user messages instead of showing boxes.
+class SendMailWindow : public TFormSendMail {
+public:
+    using TFormSendMail::TFormSendMail;
+    QStringList messages;
+
+protected:
+    void showMessage(const QString& text) override { messages << text; }
+};
+
+class TFormSendMailTest : public testing::Test {
+protected:
+    std::unique_ptr<SendMailWindow> openWindow()
+    {
+        auto window = std::make_unique<SendMailWindow>(kCodeWithMarkup, qrPicture(kCodeWithMarkup.toStdString()),
+                                                       std::filesystem::path(folder.path().toStdString()));
+        window->show();
+        return window;
+    }
+
+    QLineEdit* edit(TFormSendMail& window, const char* name) { return window.findChild<QLineEdit*>(name); }
+
+    QString configText() const
+    {
+        QFile file(folder.filePath("Config.cfg"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    void writeConfig(const QByteArray& lines) const
+    {
+        QFile file(folder.filePath("Config.cfg"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+    }
+
+    // Points the window at a local server and presses "Enviar".
+    bool send(SendMailWindow& window, int port, bool tls)
+    {
+        edit(window, "edSMTP")->setText("127.0.0.1");
+        edit(window, "edPorta")->setText(QString::number(port));
+        edit(window, "edLogin")->setText(" loja@example.com ");
+        edit(window, "edReceipt")->setText("cliente@example.net");
+        window.findChild<QCheckBox*>("chkSSL")->setChecked(tls);
+        QSignalSpy finished(&window, &TFormSendMail::sendFinished);
+        window.findChild<QPushButton*>("btnSendMail")->click();
+        return finished.wait(60000);
+    }
+
+    QStringList log(TFormSendMail& window)
+    {
+        const QString text = window.findChild<QPlainTextEdit*>("mLogMemo")->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split('\n');
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(TFormSendMailTest, FirstUseKeepsInitialFieldsWritesThePictureAndStoresSixKeys)
+{
+    auto window = openWindow();
+    EXPECT_EQ(edit(*window, "edPorta")->text(), "587");
+    EXPECT_EQ(edit(*window, "edAssunto")->text(), "Teste de envio de QrCode PIX via e-mail");
+    EXPECT_EQ(edit(*window, "edCodigoQrCode")->text(), kCodeWithMarkup);
+    EXPECT_EQ(window->findChild<QTabWidget*>("pgEmail")->currentIndex(), 0);
+    EXPECT_TRUE(configText().isEmpty()); // showing reads, never creates
+
+    const QString picturePath = edit(*window, "edImageQrCode")->text();
+    EXPECT_EQ(picturePath, folder.filePath("Qrcode.png"));
+    QFile picture(picturePath);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(picture.read(8).startsWith("\x89PNG"));
+    const auto decoded = decodeImage(QImage(picturePath));
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].bytes, kCodeWithMarkup.toStdString());
+
+    edit(*window, "edSMTP")->setText("smtp.example.com");
+    window->done(QDialog::Accepted);
+    const QString config = configText();
+    qsizetype at = 0;
+    for (const char* line : {"\nedLogin: seu.email@exemplo.com.br\r\n", "\nedSenha: \r\n", "\nedSMTP: smtp.example.com\r\n",
+                             "\nedPorta: 587\r\n", "\nedReceipt: destinatario@exemplo.com.br\r\n",
+                             "\nedAssunto: Teste de envio de QrCode PIX via e-mail\r\n"}) {
+        const qsizetype found = config.indexOf(QString::fromUtf8(line), at);
+        EXPECT_GT(found, at) << line << "in order in\n" << config.toStdString();
+        at = std::max(at, found);
+    }
+}
+
+TEST_F(TFormSendMailTest, StoresOnlyTheProtectedPasswordAndReadsItBack)
+{
+    auto window = openWindow();
+    edit(*window, "edSenha")->setText("s3nha secreta");
+    window->done(QDialog::Accepted);
+    EXPECT_TRUE(configText().contains(QStringLiteral("\nedSenha: ") + kProtectedPasswordMarker));
+    EXPECT_FALSE(configText().contains("s3nha"));
+
+    auto reopened = openWindow();
+    EXPECT_EQ(edit(*reopened, "edSenha")->text(), "s3nha secreta");
+}
+
+TEST_F(TFormSendMailTest, ProtectsAClearPasswordFromAnEarlierVersionAtClose)
+{
+    writeConfig("edSenha: antiga\r\nedAssunto:   com brancos  \r\n");
+    auto window = openWindow();
+    EXPECT_EQ(edit(*window, "edSenha")->text(), "antiga");
+    EXPECT_EQ(edit(*window, "edAssunto")->text(), "  com brancos  ");
+    window->done(QDialog::Accepted);
+    EXPECT_FALSE(configText().contains("antiga"));
+    EXPECT_EQ(openWindow()->findChild<QLineEdit*>("edSenha")->text(), "antiga");
+}
+
+TEST_F(TFormSendMailTest, LeavesThePasswordEmptyWhenItCannotBeOpened)
+{
+    writeConfig(QByteArray("edSenha: ") + kProtectedPasswordMarker + "c29tZXRoaW5nIGVsc2UgZW50aXJlbHk=\r\n");
+    EXPECT_TRUE(openWindow()->findChild<QLineEdit*>("edSenha")->text().isEmpty());
+}
+
+TEST_F(TFormSendMailTest, OpensWithSettingsButNoPictureOrCodeWhenThePictureCannotBeWritten)
+{
+    writeConfig("edPorta: 2525\r\n");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Qrcode.png")); // a folder where the file should go
+    auto window = openWindow();
+    EXPECT_EQ(window->messages.size(), 1);
+    EXPECT_EQ(edit(*window, "edPorta")->text(), "2525");
+    EXPECT_TRUE(edit(*window, "edImageQrCode")->text().isEmpty());
+    EXPECT_TRUE(edit(*window, "edCodigoQrCode")->text().isEmpty());
+}
+
+TEST_F(TFormSendMailTest, ExibirShowsThePasswordAndUncheckedMasksItWithAsterisks)
+{
+    auto window = openWindow();
+    QLineEdit* password = edit(*window, "edSenha");
+    auto* show = window->findChild<QCheckBox*>("cbShowSenha");
+    password->setText("s3nha");
+    EXPECT_EQ(password->displayText(), "*****");
+    show->click();
+    EXPECT_EQ(password->displayText(), "s3nha");
+    show->click();
+    EXPECT_EQ(password->displayText(), "*****");
+}
+
+TEST_F(TFormSendMailTest, SendsAndLogsTheTransferWhileTheWindowStaysUsable)
+{
+    SmtpTestServer server;
+    auto window = openWindow();
+    auto* sendButton = window->findChild<QPushButton*>("btnSendMail");
+    auto* closeButton = window->findChild<QPushButton*>("btnFechar");
+    edit(*window, "edSMTP")->setText("127.0.0.1");
+    edit(*window, "edPorta")->setText(QString::number(server.port()));
+    edit(*window, "edLogin")->setText(" loja@example.com ");
+    edit(*window, "edReceipt")->setText("cliente@example.net");
+    window->findChild<QCheckBox*>("chkSSL")->setChecked(false);
+    QSignalSpy finished(window.get(), &TFormSendMail::sendFinished);
+
+    sendButton->click();
+    // Until the send ends there is no second send and no closing.
+    EXPECT_FALSE(sendButton->isEnabled());
+    EXPECT_FALSE(closeButton->isEnabled());
+    window->done(QDialog::Accepted);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(finished.wait(60000));
+
+    EXPECT_EQ(window->messages, QStringList{"Qrcode Enviado !!!"});
+    EXPECT_TRUE(sendButton->isEnabled());
+    const QStringList lines = log(*window);
+    const auto begin = lines.indexOf(QRegularExpression(".+ .+ - Inicio da transmissão\\.\\.\\.$"));
+    const auto end = lines.indexOf(QRegularExpression(".+ .+ - Fim da transmissão\\.\\.\\.$"));
+    EXPECT_GT(begin, 0) << lines.join('\n').toStdString();
+    EXPECT_GT(end, begin);
+    EXPECT_TRUE(lines.first().endsWith(" - " + lines.first().section(" - ", 1)));
+    EXPECT_TRUE(lines.first().section(" - ", 1).startsWith("220"));
+
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.envelope(server.messages().first()).first(), "loja@example.com");
+    const QTemporaryDir dir;
+    const QJsonObject parsed = inspectMessage(server.messages().first(), dir.filePath("inline.png"));
+    EXPECT_TRUE(parsed["html"].toString().contains("<span class=\"style3\"></a>" + kCodeWithMarkup.toHtmlEscaped()));
+    QFile sentPicture(dir.filePath("inline.png"));
+    QFile shownPicture(folder.filePath("Qrcode.png"));
+    ASSERT_TRUE(sentPicture.open(QIODevice::ReadOnly) && shownPicture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sentPicture.readAll(), shownPicture.readAll());
+}
+
+struct FailureCase {
+    const char* name;
+    QStringList serverArgs;
+    bool tls;
+    QString message;
+    QString logLine;  // after the time stamp's " - "
+    bool lastLine;    // the log ends with it
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class TFormSendMailFailureTest : public TFormSendMailTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TFormSendMailFailureTest, LogsTheReasonThenShowsTheErrorBox)
+{
+    const FailureCase& param = GetParam();
+    SmtpTestServer server(param.serverArgs);
+    auto window = openWindow();
+    ASSERT_TRUE(send(*window, server.port(), param.tls));
+    EXPECT_EQ(window->messages, QStringList{param.message});
+    const QStringList lines = log(*window);
+    ASSERT_FALSE(lines.isEmpty());
+    QStringList texts;
+    for (const QString& line : lines)
+        texts << line.section(" - ", 1);
+    if (param.lastLine)
+        EXPECT_EQ(texts.last(), param.logLine);
+    else
+        EXPECT_TRUE(texts.contains(param.logLine)) << lines.join('\n').toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, TFormSendMailFailureTest,
+    testing::Values(FailureCase{"NoStartTls", {}, true, "Deu Xabúúúú: STARTTLS not supported.", "TSL não disponivel !",
+                                true},
+                    FailureCase{"RefusedRecipient", {"--refuse", "cliente@example.net"}, false,
+                                "Deu Xabúúúú: 550 5.1.1 Mailbox unavailable",
+                                "cliente@example.net:5.1.1 Mailbox unavailable", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TFormSendMailTest, ReportsAnUnreadablePortWithoutSending)
+{
+    auto window = openWindow();
+    edit(*window, "edPorta")->setText("abc");
+    window->btnSendMailClick();
+    EXPECT_EQ(window->messages, QStringList{"'abc' is not a valid integer value"});
+    EXPECT_TRUE(log(*window).isEmpty());
+}
+
+TEST_F(TFormSendMailTest, ReportsAnEmptyServerBeforeConnecting)
+{
+    auto window = openWindow();
+    edit(*window, "edSMTP")->clear();
+    QSignalSpy finished(window.get(), &TFormSendMail::sendFinished);
+    window->btnSendMailClick();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_EQ(window->messages, QStringList{"Deu Xabúúúú: Servidor SMTP não informado."});
+    EXPECT_TRUE(log(*window).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "pix/CurrencyEntry.h"
+#include "pix/KeySelection.h"
+#include "pix/PixPayload.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FoneCase {
+    std::string typed;
+    std::string key;
+};
+
+void PrintTo(const FoneCase& c, std::ostream* out)
+{
+    *out << '"' << c.typed << '"';
+}
+
+class CleanFoneNumberTest : public ::testing::TestWithParam<FoneCase> {};
+
+TEST_P(CleanFoneNumberTest, GivesTheKeyWithOneCountryPrefix)
+{
+    EXPECT_EQ(CleanFoneNumber(GetParam().typed), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, CleanFoneNumberTest,
+                         ::testing::Values(FoneCase{"11912345678", "+5511912345678"},
+                                           FoneCase{"(11)91234-5678", "+5511912345678"},
+                                           FoneCase{"+5511912345678", "+5511912345678"},
+                                           FoneCase{"(41)+55-9", "41+559"},
+                                           FoneCase{"", "+55"}));
+
+TEST(TrimBlanksAndControlsTest, CutsEverythingUpToBlankAtBothEndsOnly)
+{
+    EXPECT_EQ(TrimBlanksAndControls(" \t\r\n a b \x01\x1f "), "a b");
+    EXPECT_EQ(TrimBlanksAndControls("   "), "");
+    // Multi-byte UTF-8 at the edges is text, not control.
+    EXPECT_EQ(TrimBlanksAndControls(" chave\xc3\xa9 "), "chave\xc3\xa9");
+}
+
+TEST(FreeTextBudgetTest, SharesSeventySevenCharactersWithTheKeyTemplate)
+{
+    const int description = 14; // "MECANICA DO ZE"
+    EXPECT_EQ(FreeTextRemaining(14, description), 27); // +5511912345678
+    EXPECT_EQ(FreeTextRemaining(11, description), 30); // CPF
+    EXPECT_EQ(FreeTextRemaining(23, description), 18); // random key
+    EXPECT_EQ(FreeTextRemaining(50, description), -9);
+    EXPECT_EQ(KeyTemplateLength(11), 33);
+}
+
+struct CurrencyCase {
+    std::string text;
+    char16_t key;
+    std::optional<std::string> newText;
+    bool passes;
+};
+
+void PrintTo(const CurrencyCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" key " << int(c.key);
+}
+
+class CurrencyEntryKeyTest : public ::testing::TestWithParam<CurrencyCase> {};
+
+TEST_P(CurrencyEntryKeyTest, ShiftsDigitsInFromTheRight)
+{
+    const CurrencyCase& c = GetParam();
+    const CurrencyEntryStep step = CurrencyEntryKey(c.text, c.key, RegionalSettings::brazilian());
+    EXPECT_EQ(step.text, c.newText);
+    EXPECT_EQ(step.keyPasses, c.passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CurrencyEntryKeyTest,
+    ::testing::Values(CurrencyCase{"", u'7', "0,07", false}, CurrencyCase{"0,00", u'1', "0,01", false},
+                      CurrencyCase{"0,12", u'3', "1,23", false}, CurrencyCase{"1,2", u'4', "1,24", false},
+                      CurrencyCase{"1,23", kKeyBackspace, "1,23", true}, CurrencyCase{"", kKeyBackspace, "0,00", true},
+                      CurrencyCase{"1,2", kKeyTab, "0,12", true}, CurrencyCase{" 1.234,56 ", kKeyBackspace, "1234,56", true},
+                      CurrencyCase{"1234567,89", u'0', "12345678,90", false}, CurrencyCase{"1,23", u',', {}, false},
+                      CurrencyCase{"1,23", u'-', {}, false}, CurrencyCase{"1,23", u'a', {}, false},
+                      CurrencyCase{"1,23", 22, {}, false}));
+
+TEST(CurrencyEntryKeyTest, WritesTheRegionalSeparator)
+{
+    const CurrencyEntryStep step = CurrencyEntryKey("1.2", u'3', RegionalSettings{"."});
+    EXPECT_EQ(step.text, "1.23");
+}
+
+TEST(CurrencyEntryKeyTest, RefusesATextThatIsNoNumber)
+{
+    EXPECT_THROW(CurrencyEntryKey("1 2", u'3', RegionalSettings::brazilian()), PixError);
+    EXPECT_THROW(CurrencyEntryKey("abc", kKeyBackspace, RegionalSettings::brazilian()), PixError);
+    EXPECT_THROW(CurrencyEntryKey(",", kKeyBackspace, RegionalSettings::brazilian()), PixError);
+    // A key that reformats nothing reads nothing.
+    EXPECT_FALSE(CurrencyEntryKey("abc", u'x', RegionalSettings::brazilian()).text);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The version table against the standard's numbers and its own consistency rules.
+#include "tests/qrcode/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EngineVersionTable, EveryVersionAndLevelIsConsistent)
+{
+    const auto encoder = std::make_unique<QREncoder>();
+    for (int v = 1; v <= QR_VER_MAX; ++v) {
+        const QR_VERTABLE& ver = encoder->vertable[v];
+        SCOPED_TRACE(v);
+        EXPECT_EQ(ver.version, v);
+        EXPECT_EQ(ver.dimension, 17 + 4 * v);
+        EXPECT_EQ(ver.aplnum, v == 1 ? 0 : v / 7 + 2);
+        for (int k = 0; k < QR_APL_MAX; ++k)
+            EXPECT_EQ(ver.aploc[k] != NAV, k < ver.aplnum) << k;
+        if (ver.aplnum) {
+            EXPECT_EQ(ver.aploc[ver.aplnum - 1], ver.dimension - 7);
+        }
+        for (int level = 0; level < QR_ECL_MAX; ++level) {
+            const QR_ECLEVEL& ecl = ver.ecl[level];
+            int data = 0, total = 0;
+            for (int kind = 0; kind < ecl.nrsb; ++kind) {
+                data += ecl.rsb[kind].rsbnum * ecl.rsb[kind].datawords;
+                total += ecl.rsb[kind].rsbnum * ecl.rsb[kind].totalwords;
+            }
+            EXPECT_EQ(data, ecl.datawords);
+            EXPECT_EQ(total, ver.totalwords);
+            if (ecl.nrsb == 2) {
+                EXPECT_EQ(ecl.rsb[1].datawords, ecl.rsb[0].datawords + 1);
+                EXPECT_EQ(ecl.rsb[1].totalwords - ecl.rsb[1].datawords, ecl.rsb[0].totalwords - ecl.rsb[0].datawords);
+            }
+            // Each capacity is the longest segment that fits, and one more does not.
+            encoder->FVersion = v;
+            encoder->FEclevel = level;
+            for (int mode = 0; mode < QR_EM_MAX; ++mode) {
+                const int perChar = mode == QR_EM_KANJI ? 2 : 1;
+                const int cap = ecl.capacity[mode];
+                EXPECT_LE(encoder->qrGetEncodedLength(mode, cap * perChar), 8 * ecl.datawords);
+                EXPECT_GT(encoder->qrGetEncodedLength(mode, (cap + 1) * perChar), 8 * ecl.datawords);
+            }
+        }
+    }
+}
+
+TEST(EngineVersionTable, TellingRowsMatchTheStandard)
+{
+    const auto encoder = std::make_unique<QREncoder>();
+    const auto& v1 = encoder->vertable[1];
+    EXPECT_EQ(v1.totalwords, 26);
+    EXPECT_EQ(v1.remainedbits, 0);
+    const int v1Data[] = {19, 16, 13, 9};
+    const int v1Caps[4][4] = {{41, 25, 17, 10}, {34, 20, 14, 8}, {27, 16, 11, 7}, {17, 10, 7, 4}};
+    const int v1Ecnum[] = {2, 4, 6, 8};
+    for (int level = 0; level < 4; ++level) {
+        EXPECT_EQ(v1.ecl[level].datawords, v1Data[level]);
+        EXPECT_EQ(v1.ecl[level].rsb[0].ecnum, v1Ecnum[level]);
+        for (int mode = 0; mode < 4; ++mode)
+            EXPECT_EQ(v1.ecl[level].capacity[mode], v1Caps[level][mode]);
+    }
+    EXPECT_EQ(encoder->vertable[2].ecl[QR_ECL_L].rsb[0].ecnum, 4);
+
+    const auto& q5 = encoder->vertable[5].ecl[QR_ECL_Q];
+    EXPECT_EQ(q5.nrsb, 2);
+    EXPECT_EQ(q5.rsb[0].rsbnum, 2);
+    EXPECT_EQ(q5.rsb[0].totalwords, 33);
+    EXPECT_EQ(q5.rsb[1].totalwords, 34);
+
+    const auto& v40 = encoder->vertable[40];
+    EXPECT_EQ(v40.totalwords, 3706);
+    EXPECT_EQ(v40.ecl[QR_ECL_L].rsb[0].rsbnum, 19);
+    EXPECT_EQ(v40.ecl[QR_ECL_L].rsb[1].rsbnum, 6);
+    EXPECT_EQ(v40.ecl[QR_ECL_H].rsb[0].rsbnum, 20);
+    EXPECT_EQ(v40.ecl[QR_ECL_H].rsb[1].rsbnum, 61);
+    EXPECT_EQ(v40.ecl[QR_ECL_L].capacity[QR_EM_NUMERIC], QR_SRC_MAX);
+    EXPECT_EQ(v40.ecl[QR_ECL_L].datawords, QR_DWD_MAX);
+    EXPECT_EQ(v40.ecl[QR_ECL_H].capacity[QR_EM_KANJI], 784);
+    EXPECT_EQ(v40.aploc[6], 170);
+
+    const int remainder[] = {0, 7, 7, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 3, 3,
+                             4, 4, 4, 4, 4, 4, 4, 3, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0};
+    for (int v = 1; v <= QR_VER_MAX; ++v)
+        EXPECT_EQ(encoder->vertable[v].remainedbits, remainder[v - 1]) << v;
+}
+
+struct VersionCase {
+    int level;
+    int modeR;
+    int count;
+    int len;
+    int version;
+};
+
+class EngineGetVersion : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(EngineGetVersion, PicksSmallestFittingVersionOrForty)
+{
+    const VersionCase c = GetParam();
+    auto encoder = makeEncoder(1, c.level, c.modeR);
+    encoder->FCount = c.count;
+    EXPECT_EQ(encoder->GetVersion(c.len), c.version);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineGetVersion,
+                         testing::Values(VersionCase{QR_ECL_L, -1, 1, 0, 1},       // no data
+                                         VersionCase{QR_ECL_L, -1, 1, 26, 2},      // sized as alphanumeric
+                                         VersionCase{QR_ECL_H, QR_EM_8BIT, 1, 1219, 39},
+                                         VersionCase{QR_ECL_H, QR_EM_8BIT, 1, 1220, 40},
+                                         VersionCase{QR_ECL_H, QR_EM_8BIT, 1, 1274, 40}, // fits nowhere
+                                         VersionCase{QR_ECL_L, QR_EM_8BIT, 3, 40, 3})); // whole length, not a share
+
+TEST(EngineGetCapacity, UsesLastModeAndCount)
+{
+    auto encoder = makeEncoder(1, QR_ECL_L);
+    EXPECT_EQ(encoder->GetCapacity(), 25);
+    encoder->FCount = 3;
+    EXPECT_EQ(encoder->GetCapacity(), 75);
+    encoder->FEmodeR = QR_EM_NUMERIC;
+    EXPECT_EQ(encoder->GetCapacity(), 123);
+}
+
+} // namespace
