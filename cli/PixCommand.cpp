@@ -1,9 +1,10 @@
 // dovrel-cli pix: prints a complete static PIX payment code.
 #include "cli/Command.h"
-#include "cli/Options.h"
+#include "cli/PixCode.h"
 
 #include "pix/PixPayload.h"
 
+#include <algorithm>
 #include <array>
 #include <ostream>
 
@@ -21,37 +22,54 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"decimal-point", "", "lê o valor com ponto decimal (ex.: 1.90)"},
 });
 
-int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+bool isControlCharacter(char c)
 {
-    try {
-        const ParsedOptions options = parseOptions(args, kOptions);
-        if (options.has("help")) {
-            out << optionsHelp("pix", kSummary, kOptions);
-            return kExitOk;
-        }
-        const std::string key = options.valueOr("key", "");
-        if (key.empty())
-            throw UsageError(std::string(kMensagemChaveEmBranco));
-        const std::optional<std::string> amount = options.value("amount");
-        if (!amount)
-            throw UsageError("falta o valor: use --amount VALOR");
-        const RegionalSettings settings = options.has("decimal-point")
-                                              ? RegionalSettings{"."}
-                                              : RegionalSettings::fromSystem();
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
 
-        const std::string payload =
-            MontaPixRapido(key, options.valueOr("description", ""), *amount,
-                           options.valueOr("txid", ""), options.valueOr("merchant", ""),
-                           options.valueOr("city", ""), settings);
-        out << CompletaPix(payload) << '\n';
-        return kExitOk;
-    } catch (const std::runtime_error& error) {
-        // UsageError and PixError: both are bad input.
-        err << "dovrel-cli pix: " << error.what() << '\n';
-        return kExitBadInput;
-    }
+// The option's text, refused when it holds a control character: a line break would split the
+// printed code, and no field of the window can hold one.
+std::string fieldOption(const ParsedOptions& options, std::string_view name)
+{
+    std::string text = options.valueOr(name, "");
+    if (std::any_of(text.begin(), text.end(), isControlCharacter))
+        throw UsageError("--" + std::string(name) + " não aceita caracteres de controle");
+    return text;
+}
+
+int runPix(std::span<const std::string> args, std::ostream& out, std::ostream&)
+{
+    const ParsedOptions options = parseOptions(args, kOptions);
+    if (options.has("help"))
+        out << optionsHelp("pix", kSummary, kOptions);
+    else
+        out << pixCodeFromOptions(options) << '\n';
+    return kExitOk;
 }
 
 } // namespace
+
+std::span<const OptionSpec> pixCodeOptions()
+{
+    return kOptions;
+}
+
+std::string pixCodeFromOptions(const ParsedOptions& options)
+{
+    const std::string key = fieldOption(options, "key");
+    const std::string description = fieldOption(options, "description");
+    const std::string amount = fieldOption(options, "amount");
+    const std::string txid = fieldOption(options, "txid");
+    const std::string merchant = fieldOption(options, "merchant");
+    const std::string city = fieldOption(options, "city");
+    if (key.empty())
+        throw UsageError(std::string(kMensagemChaveEmBranco));
+    if (!options.has("amount"))
+        throw UsageError("falta o valor: use --amount VALOR");
+    const RegionalSettings settings =
+        options.has("decimal-point") ? RegionalSettings{"."} : RegionalSettings::fromSystem();
+    return CompletaPix(MontaPixRapido(key, description, amount, txid, merchant, city, settings));
+}
 
 extern const Command pixCommand{"pix", kSummary, runPix};
