@@ -84,7 +84,7 @@ TEST(ConfigFileUnderProcesses, KilledUpdatesLeaveACompleteFile)
     ConfigTestFolder::writeBytes(file, expectedFile(0));
 
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 10000);
     long long last = 0;
     int killedMidway = 0;
     for (int round = 0; round < 300; ++round) {
