@@ -112,8 +112,6 @@ TFormMain::TFormMain(std::filesystem::path settingsFolder, RegionalSettings regi
       mRegional(std::move(regional))
 {
     Q_INIT_RESOURCE(dovrel);
-    mPreviousConfigMessageHandler = setConfigMessageHandler(
-        [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); });
     setWindowTitle(QStringLiteral("Gerador PIX - Dovrel"));
     setFont(windowFont());
     setFixedSize(478, 601);
@@ -123,10 +121,7 @@ TFormMain::TFormMain(std::filesystem::path settingsFolder, RegionalSettings regi
         move(display->availableGeometry().center() - rect().center());
 }
 
-TFormMain::~TFormMain()
-{
-    setConfigMessageHandler(mPreviousConfigMessageHandler);
-}
+TFormMain::~TFormMain() = default;
 
 void TFormMain::CreateControls()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "config/ConfigFile.h"
-#include "config/ConfigMessages.h"
 #include "pix/RegionalSettings.h"
 
 #include <QString>
@@ -153,7 +152,8 @@ private:
     RegionalSettings mRegional;
     MessageSink mMessageSink;
     UrlOpener mUrlOpener;
-    ConfigMessageHandler mPreviousConfigMessageHandler;
+    // Settings that cannot be read are reported in a message box.
+    ConfigErrorSink mConfigErrorSink = [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); };
 };
 
 template <typename Handler>

@@ -1,6 +1,7 @@
 #include "cli/Options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 namespace {
@@ -97,13 +98,13 @@ int integerOption(const ParsedOptions& options, std::string_view name, int fallb
     const auto text = options.value(name);
     if (!text)
         return fallback;
+    // from_chars reports a number beyond int instead of overflowing; it would take a sign.
     int value = 0;
-    bool ok = !text->empty() && text->size() <= 4;
-    for (const char c : *text) {
-        ok = ok && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
-    }
-    if (!ok || value < lo || value > hi)
+    const char* end = text->data() + text->size();
+    const bool digits = !text->empty() && std::all_of(text->begin(), text->end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    const auto parsed = std::from_chars(text->data(), end, value);
+    if (!digits || parsed.ec != std::errc() || parsed.ptr != end || value < lo || value > hi)
         throw UsageError("valor inválido para --" + std::string(name) + ": " + *text + " (use " +
                          std::to_string(lo) + ".." + std::to_string(hi) + ")");
     return value;

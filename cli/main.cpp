@@ -1,5 +1,8 @@
 // dovrel-cli: Dovrel's headless tools, one subcommand per job.
 #include "cli/Command.h"
+#include "cli/Options.h"
+
+#include "pix/PixPayload.h"
 
 #include <algorithm>
 #include <iostream>
@@ -33,6 +36,13 @@ void printUsage(std::ostream& stream)
     stream << "\nUse \"dovrel-cli <comando> --help\" para as opções de cada comando.\n";
 }
 
+// Bad input (the command line, or a value a payment code cannot hold) exits 2, anything else 1.
+int exitCodeFor(const std::exception& error)
+{
+    const bool badInput = dynamic_cast<const UsageError*>(&error) || dynamic_cast<const PixError*>(&error);
+    return badInput ? kExitBadInput : kExitFailure;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -57,6 +67,6 @@ int main(int argc, char* argv[])
         return (*command)->run(std::span(args).subspan(1), std::cout, std::cerr);
     } catch (const std::exception& error) {
         std::cerr << "dovrel-cli " << args.front() << ": " << error.what() << '\n';
-        return kExitFailure;
+        return exitCodeFor(error);
     }
 }

@@ -239,7 +239,10 @@ void TFormSendMail::FormShow()
 {
     const auto configFile = mFolder / kConfigFileName;
     for (const auto& [key, field] : storedFields()) {
-        QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString()));
+        QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString(),
+                                                                [this](const std::string& message) {
+                                                                    showMessage(QString::fromStdString(message));
+                                                                }));
         if (field == edSenha)
             value = unprotectPassword(value).value_or(QString());
         field->setText(value);
