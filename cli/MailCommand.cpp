@@ -1,6 +1,7 @@
 // dovrel-cli mail: e-mails a payment code and its QR picture the way the e-mail window does.
 #include "cli/Command.h"
 #include "cli/Options.h"
+#include "cli/PixCommand.h"
 
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/SmtpClient.h"
@@ -9,13 +10,9 @@
 #include <QBuffer>
 #include <QFile>
 
-#include <algorithm>
 #include <array>
 #include <ostream>
-#include <sstream>
 #include <vector>
-
-extern const Command pixCommand;
 
 namespace {
 
@@ -32,31 +29,6 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"subject", "TEXTO", "assunto (padrão: Teste de envio de QrCode PIX via e-mail)"},
     {"cafile", "ARQUIVO", "confia nestas autoridades em vez das do sistema"},
 });
-
-const OptionSpec* mailOption(std::string_view word)
-{
-    if (!word.starts_with("--"))
-        return nullptr;
-    word.remove_prefix(2);
-    return findOption(word.substr(0, word.find('=')), kOptions);
-}
-
-// The mail options and their values; every other word belongs to the payment code.
-std::pair<std::vector<std::string>, std::vector<std::string>> splitArgs(std::span<const std::string> args)
-{
-    std::vector<std::string> mail, pix;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const OptionSpec* spec = mailOption(args[i]);
-        if (!spec) {
-            pix.push_back(args[i]);
-            continue;
-        }
-        mail.push_back(args[i]);
-        if (!spec->valueName.empty() && args[i].find('=') == std::string::npos && i + 1 < args.size())
-            mail.push_back(args[++i]);
-    }
-    return {mail, pix};
-}
 
 QString readPassword(const std::string& file)
 {
@@ -122,7 +94,7 @@ int sendMail(const ParsedOptions& options, const std::string& code, std::ostream
 
 int runMail(std::span<const std::string> args, std::ostream& out, std::ostream& err)
 {
-    const auto [mailArgs, pixArgs] = splitArgs(args);
+    const auto [mailArgs, pixArgs] = splitOptions(args, kOptions);
     ParsedOptions options;
     try {
         options = parseOptions(mailArgs, kOptions);
@@ -139,11 +111,9 @@ int runMail(std::span<const std::string> args, std::ostream& out, std::ostream& 
         return kExitBadInput;
     }
 
-    std::ostringstream code;
-    if (const int exitCode = pixCommand.run(pixArgs, code, err); exitCode != kExitOk)
+    std::string text;
+    if (const int exitCode = buildPixCode(pixArgs, text, err); exitCode != kExitOk)
         return exitCode;
-    std::string text = code.str();
-    text.erase(text.find_last_not_of("\r\n") + 1);
     try {
         return sendMail(options, text, out, err);
     } catch (const UsageError& error) {

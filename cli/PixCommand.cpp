@@ -1,11 +1,13 @@
 // dovrel-cli pix: prints a complete static PIX payment code.
 #include "cli/Command.h"
 #include "cli/Options.h"
+#include "cli/PixCommand.h"
 
 #include "pix/PixPayload.h"
 
 #include <array>
 #include <ostream>
+#include <sstream>
 
 namespace {
 
@@ -55,3 +57,13 @@ int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& e
 } // namespace
 
 extern const Command pixCommand{"pix", kSummary, runPix};
+
+int buildPixCode(std::span<const std::string> args, std::string& code, std::ostream& err)
+{
+    std::ostringstream out;
+    if (const int exitCode = runPix(args, out, err); exitCode != kExitOk)
+        return exitCode;
+    code = out.str();
+    code.erase(code.find_last_not_of("\r\n") + 1);
+    return kExitOk;
+}

@@ -10,6 +10,7 @@
 extern const Command pixCommand;
 extern const Command qrCommand;
 extern const Command mailCommand;
+extern const Command posterCommand;
 
 namespace {
 
@@ -17,6 +18,7 @@ const Command* const kCommands[] = {
     &pixCommand,
     &qrCommand,
     &mailCommand,
+    &posterCommand,
 };
 
 void printUsage(std::ostream& stream)
