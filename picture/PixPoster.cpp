@@ -68,9 +68,10 @@ QPainterPath darkModules(const QREncoder& matrix, QPointF origin, double module)
     return path;
 }
 
-QString millimetres(double value)
+// With a decimal comma, as few decimals as value needs up to two: "0,5", "0,42".
+std::string millimetres(double value)
 {
-    return QString::number(value, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return QString::number(std::round(value * 100) / 100, 'g', 6).replace(QLatin1Char('.'), QLatin1Char(',')).toStdString();
 }
 
 } // namespace
@@ -149,8 +150,8 @@ double PaintPixPoster(QPaintDevice& device, const QString& code, const PosterCol
     const double moduleMm = side / modules / perMm;
     if (!(moduleMm >= kMinPosterModuleMm))
         throw PosterError("A página é pequena demais para o QR Code: os módulos teriam "
-                          + millimetres(std::max(moduleMm, 0.0)).toStdString() + " mm, o mínimo é "
-                          + millimetres(kMinPosterModuleMm).toStdString() + " mm. Use uma página maior.");
+                          + millimetres(std::max(moduleMm, 0.0)) + " mm, o mínimo é "
+                          + millimetres(kMinPosterModuleMm) + " mm. Use uma página maior.");
 
     QPainter painter;
     if (!painter.begin(&device))
