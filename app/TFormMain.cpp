@@ -117,6 +117,7 @@ TFormMain::TFormMain(std::filesystem::path settingsFolder, RegionalSettings regi
     setFixedSize(478, 601);
     CreateControls();
     ConnectHandlers();
+    CreatePosterMenu();
     if (const QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
 }

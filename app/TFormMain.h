@@ -131,6 +131,7 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
+    void CreatePosterMenu();
     // Runs a handler; an error it raises is reported with its text and the window goes on.
     // Returns false when it reported an error.
     template <typename Handler>

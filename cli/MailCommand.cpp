@@ -30,31 +30,6 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"cafile", "ARQUIVO", "confia nestas autoridades em vez das do sistema"},
 });
 
-const OptionSpec* mailOption(std::string_view word)
-{
-    if (!word.starts_with("--"))
-        return nullptr;
-    word.remove_prefix(2);
-    return findOption(word.substr(0, word.find('=')), kOptions);
-}
-
-// The mail options and their values; every other word belongs to the payment code.
-std::pair<std::vector<std::string>, std::vector<std::string>> splitArgs(std::span<const std::string> args)
-{
-    std::vector<std::string> mail, pix;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const OptionSpec* spec = mailOption(args[i]);
-        if (!spec) {
-            pix.push_back(args[i]);
-            continue;
-        }
-        mail.push_back(args[i]);
-        if (!spec->valueName.empty() && args[i].find('=') == std::string::npos && i + 1 < args.size())
-            mail.push_back(args[++i]);
-    }
-    return {mail, pix};
-}
-
 // A password file is short; reading stops after this many bytes, so /dev/zero is refused too.
 constexpr qint64 kMaxPasswordFileSize = 4096;
 
@@ -120,7 +95,7 @@ void sendMail(const ParsedOptions& options, const std::string& code, std::ostrea
 
 int runMail(std::span<const std::string> args, std::ostream& out, std::ostream& err)
 {
-    const auto [mailArgs, pixArgs] = splitArgs(args);
+    const auto [mailArgs, pixArgs] = splitOptions(args, kOptions);
     const ParsedOptions options = parseOptions(mailArgs, kOptions);
     if (options.has("help")) {
         out << optionsHelp("mail", kSummary, kOptions)

@@ -39,6 +39,25 @@ std::string ParsedOptions::valueOr(std::string_view name, std::string fallback) 
     return value(name).value_or(std::move(fallback));
 }
 
+std::pair<std::vector<std::string>, std::vector<std::string>> splitOptions(std::span<const std::string> args,
+                                                                           std::span<const OptionSpec> specs)
+{
+    std::vector<std::string> own, rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view word = args[i];
+        const OptionSpec* spec =
+            word.starts_with("--") ? findOption(word.substr(2, word.find('=') - 2), specs) : nullptr;
+        if (!spec) {
+            rest.push_back(args[i]);
+            continue;
+        }
+        own.push_back(args[i]);
+        if (!spec->valueName.empty() && word.find('=') == std::string_view::npos && i + 1 < args.size())
+            own.push_back(args[++i]);
+    }
+    return {own, rest};
+}
+
 ParsedOptions parseOptions(std::span<const std::string> args, std::span<const OptionSpec> specs)
 {
     ParsedOptions parsed;

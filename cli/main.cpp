@@ -15,6 +15,7 @@ extern const Command qrCommand;
 extern const Command mailCommand;
 extern const Command checkCommand;
 extern const Command scanCommand;
+extern const Command posterCommand;
 
 namespace {
 
@@ -24,6 +25,7 @@ const Command* const kCommands[] = {
     &mailCommand,
     &checkCommand,
     &scanCommand,
+    &posterCommand,
 };
 
 void printUsage(std::ostream& stream)
