@@ -135,8 +135,13 @@ void writeQrPicture(const TQRCode& qr, const std::string& path)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         fail(file.errorString());
-    const bool written = endsWith(path, ".svg") ? file.write(svgPicture(qr)) >= 0
-                                                : qr.Image().save(&file, endsWith(path, ".bmp") ? "BMP" : "PNG");
+    bool written = false;
+    if (endsWith(path, ".svg")) {
+        const QByteArray svg = svgPicture(qr);
+        written = file.write(svg) == svg.size(); // a short write is a failed one
+    } else {
+        written = qr.Image().save(&file, endsWith(path, ".bmp") ? "BMP" : "PNG");
+    }
     if (!written) {
         file.cancelWriting();
         fail(file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("a figura não foi gerada"));
