@@ -128,7 +128,7 @@ int runQr(std::span<const std::string> args, std::ostream& out, std::ostream& er
         const auto& qr = rendering.qr;
         if (!qr->SymbolDisped())
             throw UsageError("a figura é grande demais para ser criada (" + std::to_string(qr->SymbolWidthA()) + 'x' +
-                             std::to_string(qr->SymbolHeightA()) + " pixels ou mais)");
+                             std::to_string(qr->SymbolHeightA()) + " pixels)");
         if (matrix)
             printMatrix(qr->Encoder(), out);
         else

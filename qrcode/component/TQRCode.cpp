@@ -3,6 +3,7 @@
 #include "qrcode/component/QRCodeEscapes.h"
 
 #include <algorithm>
+#include <span>
 
 TQRCode::TQRCode()
     : FEncoder(std::make_unique<QREncoder>())
@@ -40,7 +41,7 @@ void TQRCode::PaintSymbolCode()
 
     bool painted = true;
     for (int number = 1; painted && number <= Count(); ++number)
-        painted = LoadSymbol(number, FEncoder->input()) && PaintSymbolCodeB(CellOf(number));
+        painted = LoadSymbol(number) && PaintSymbolCodeB(CellOf(number));
     FSymbolDisped = painted;
 
     PaintedSymbol();
@@ -48,14 +49,20 @@ void TQRCode::PaintSymbolCode()
         Clear();
 }
 
-bool TQRCode::LoadSymbol(int Number, const QRSymbolInput& Input)
+std::span<const std::uint8_t> TQRCode::SymbolData(int Number) const
 {
-    const int start = offsets[Number - 1];
-    const int length = offsets[Number] - start;
-    QRSymbolInput symbolInput = Input;
-    symbolInput.icount = Number;
-    return FEncoder->setInput(symbolInput) &&
-           FEncoder->setSource(reinterpret_cast<const std::uint8_t*>(FMemory.constData()) + start, length);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(FMemory.constData());
+    const auto start = static_cast<std::size_t>(offsets[static_cast<std::size_t>(Number - 1)]);
+    const auto end = static_cast<std::size_t>(offsets[static_cast<std::size_t>(Number)]);
+    return {data + start, end - start};
+}
+
+bool TQRCode::LoadSymbol(int Number)
+{
+    QRSymbolInput input = FEncoder->input();
+    input.icount = Number;
+    const auto data = SymbolData(Number);
+    return FEncoder->setInput(input) && FEncoder->setSource(data.data(), static_cast<int>(data.size()));
 }
 
 QRFit TQRCode::FitsVersion(int Version)
@@ -66,9 +73,8 @@ QRFit TQRCode::FitsVersion(int Version)
     input.FVersion = Version;
     for (int number = 1; number <= Count(); ++number) {
         input.icount = number;
-        const int start = offsets[number - 1];
-        const QRFit fit = FEncoder->fits(reinterpret_cast<const std::uint8_t*>(FMemory.constData()) + start,
-                                         offsets[number] - start, input);
+        const auto data = SymbolData(number);
+        const QRFit fit = FEncoder->fits(data.data(), static_cast<int>(data.size()), input);
         if (fit != QRFit::Fits)
             return fit;
     }

@@ -17,6 +17,7 @@ class QRect;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 // TQRMode (qrSingle, qrConnect, qrPlus) comes with the engine.
@@ -208,8 +209,10 @@ private:
     void ChangeInput(const std::function<void(QRSymbolInput&)>& Change);
     // The same, and repaints when the engine takes the change (all values in range).
     void ChangeInputAndRepaint(const std::function<void(QRSymbolInput&)>& Change);
-    // Sets input symbol Number's bytes in the engine; false when they exceed a symbol.
-    bool LoadSymbol(int Number, const QRSymbolInput& Input);
+    // The bytes of symbol Number (1-based) of the series.
+    std::span<const std::uint8_t> SymbolData(int Number) const;
+    // Gives the engine symbol Number and its bytes; false when they exceed a symbol.
+    bool LoadSymbol(int Number);
     bool PaintSymbolCodeB(const SymbolCell& Cell);
     SymbolCell CellOf(int Number) const;
 

@@ -246,13 +246,14 @@ TEST(Cli, LargeSeriesFindsItsVersionWithoutPaintingTrialPictures)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("series.png");
-    // One byte per symbol fits version 1: a 2320-pixel square, 21 MB.
+    // One byte per symbol fits version 1: a 3480-pixel square, 48 MB; the same grid at
+    // version 20 would take 635 MB.
     const CliRun run = runQrUnder(kMemoryLimit,
-                                   {"--count", "64", "--columns", "8", "--match", "--pxmag", "10", "--out", path},
-                                   QByteArray(64, 'a'));
+                                  {"--count", "144", "--columns", "12", "--match", "--pxmag", "10", "--out", path},
+                                  QByteArray(144, 'a'));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains("versão 1-L, 64 símbolos, 2320x2320 pixels")) << run.out.toStdString();
-    EXPECT_EQ(QImage(path).size(), QSize(2320, 2320));
+    EXPECT_TRUE(run.out.contains("versão 1-L, 144 símbolos, 3480x3480 pixels")) << run.out.toStdString();
+    EXPECT_EQ(QImage(path).size(), QSize(3480, 3480));
 }
 
 // Alternating single Kanji and bytes, one segment each: from version 10 on every

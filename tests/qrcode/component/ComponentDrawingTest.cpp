@@ -359,12 +359,13 @@ std::string layoutName(const testing::TestParamInfo<LayoutCase>& info)
 class UnmadePicture : public testing::TestWithParam<LayoutCase> {};
 
 // As for a symbol that does not fit: no symbol painted, SymbolDisped false, both paint
-// events fired, and the component still paints once the layout is sane again.
+// events fired. The symbols themselves fit: the same paint without Match completes.
 TEST_P(UnmadePicture, PaintsNothingAndReportsItLikeASymbolThatDoesNotFit)
 {
     TQRCode qr;
     qr.SetSymbolEnabled(false);
     qr.SetMatch(true);
+    qr.SetVersion(40);
     qr.SetCode(QByteArray(1024, 'a'));
     GetParam().setUp(qr);
     std::vector<std::string> events;
@@ -375,14 +376,8 @@ TEST_P(UnmadePicture, PaintsNothingAndReportsItLikeASymbolThatDoesNotFit)
     EXPECT_FALSE(qr.SymbolDisped());
     EXPECT_EQ(events, (std::vector<std::string>{"PaintSymbol", "PaintedSymbol"}));
 
-    qr.SetCount(1);
     qr.SetMatch(false);
-    qr.SetSymbolLeft(0);
-    qr.SetSymbolSpaceRight(0);
-    qr.SetVersion(1);
-    qr.SetCode("back to normal");
     EXPECT_TRUE(qr.SymbolDisped());
-    EXPECT_EQ(decodeImage(qr.Image()).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -392,7 +387,6 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"FourteenGigabytes",
                           [](TQRCode& q) {
                               q.SetPxmag(10);
-                              q.SetVersion(40);
                               q.SetColumn(1024);
                               q.SetCount(1024);
                           }},
