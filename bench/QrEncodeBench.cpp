@@ -39,16 +39,18 @@ const std::uint8_t* asBytes(const std::string& s)
 void dovrel(benchmark::State& state, const std::string& data, int version)
 {
     auto encoder = std::make_unique<QREncoder>();
-    encoder->FEclevel = QR_ECL_L;
-    encoder->FEmode = encoder->FEmodeR = QR_EM_8BIT;
+    encoder->setEmode(QR_EM_8BIT);
+    QRSymbolInput input = encoder->input();
+    input.FEclevel = QR_ECL_L;
     for (auto _ : state) {
         encoder->setSource(asBytes(data), static_cast<int>(data.size()));
-        encoder->FVersion = version ? version : encoder->GetVersion(encoder->srclen);
+        input.FVersion = version ? version : encoder->GetVersion(static_cast<int>(data.size()));
+        encoder->setInput(input);
         if (encoder->qrEncodeSymbol() != 0)
             state.SkipWithError("data does not fit");
-        benchmark::DoNotOptimize(encoder->symbol);
+        benchmark::DoNotOptimize(*encoder);
     }
-    state.counters["version"] = encoder->FVersion;
+    state.counters["version"] = encoder->input().FVersion;
 }
 
 void libqrencode(benchmark::State& state, const std::string& data, int version)

@@ -8,7 +8,6 @@
 #include <array>
 #include <iostream>
 #include <iterator>
-#include <memory>
 #include <ostream>
 
 #include <unistd.h>
@@ -63,24 +62,16 @@ void parseEncodingOptions(const ParsedOptions& options, QrPictureRequest& reques
     request.version = integerOption(options, "version", 0, 0, QR_VER_MAX);
 }
 
-// After a failed fixed-mode encoding: whether the size, not the content, was the cause.
-bool tooLong(QREncoder& encoder)
+// Why the data makes no symbol at version (0: at any version).
+UsageError encodingFailure(QRFit fit, const QrPictureRequest& request)
 {
-    if (encoder.FEmode == -1)
-        return true;
-    encoder.qrInitDataWord();
-    return encoder.qrGetEncodedLength(encoder.FEmode, encoder.srclen) > encoder.qrRemainedDataBits();
-}
-
-// Why the symbol left in encoder could not be encoded.
-UsageError encodingFailure(QREncoder& encoder, int version)
-{
-    const std::string where = version == 0 ? "em nenhuma versão" : "na versão " + std::to_string(version);
-    if (tooLong(encoder))
-        return UsageError("os dados não cabem " + where + " no nível " +
-                          std::string(kLevels[static_cast<std::size_t>(encoder.FEclevel)]));
-    return UsageError("os dados têm bytes que o modo " +
-                      std::string(kModes[static_cast<std::size_t>(encoder.FEmode)]) + " não comporta");
+    if (fit == QRFit::ModeRefuses)
+        return UsageError("os dados têm bytes que o modo " +
+                          std::string(kModes[static_cast<std::size_t>(request.emode)]) + " não comporta");
+    const std::string where =
+        request.version == 0 ? "em nenhuma versão" : "na versão " + std::to_string(request.version);
+    return UsageError("os dados não cabem " + where + " no nível " +
+                      std::string(kLevels[static_cast<std::size_t>(request.eclevel)]));
 }
 
 // The picture written to --out, else printed with block characters.
@@ -131,11 +122,13 @@ int runQr(std::span<const std::string> args, std::ostream& out, std::ostream& er
             throw UsageError("dados longos demais: um símbolo comporta no máximo " + std::to_string(QR_SRC_MAX) +
                              " bytes");
 
-        const auto qr = renderQrPicture(QByteArray::fromStdString(data), request);
-        if (!qr->SymbolDisped()) {
-            auto failed = std::make_unique<QREncoder>(qr->Encoder()); // the symbol that did not fit
-            throw encodingFailure(*failed, request.version);
-        }
+        const QrRendering rendering = renderQrPicture(QByteArray::fromStdString(data), request);
+        if (rendering.fit != QRFit::Fits)
+            throw encodingFailure(rendering.fit, request);
+        const auto& qr = rendering.qr;
+        if (!qr->SymbolDisped())
+            throw UsageError("a figura é grande demais para ser criada (" + std::to_string(qr->SymbolWidthA()) + 'x' +
+                             std::to_string(qr->SymbolHeightA()) + " pixels)");
         if (matrix)
             printMatrix(qr->Encoder(), out);
         else

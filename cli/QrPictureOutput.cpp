@@ -1,6 +1,7 @@
 #include "cli/QrPictureOutput.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 
 #include <ostream>
@@ -86,56 +87,67 @@ void parsePictureOptions(const ParsedOptions& options, QrPictureRequest& request
     request.match = options.has("match");
 }
 
-std::unique_ptr<TQRCode> renderQrPicture(const QByteArray& data, const QrPictureRequest& request)
+QrRendering renderQrPicture(const QByteArray& data, const QrPictureRequest& request)
 {
-    auto qr = std::make_unique<TQRCode>();
-    qr->SetSymbolEnabled(false);  // one paint once everything is set
-    qr->SetPxmag(request.pxmag);
-    qr->SetEclevel(request.eclevel);
-    qr->SetEmode(request.emode);
-    qr->SetMasktype(request.masktype);
-    qr->SetSymbolColor(request.symbolColor);
-    qr->SetBackColor(request.backColor);
-    qr->SetNumbering(nbrNone);  // no comment space: numbers would cover neighbouring symbols
-    qr->SetColumn(request.columns);
-    qr->SetMatch(request.match);
-    qr->SetCode(data);
-    qr->SetCount(request.count);
-    if (request.version != 0) {
-        qr->SetVersion(request.version);
-        qr->SetSymbolEnabled(true);
-        return qr;
+    QrRendering result{std::make_unique<TQRCode>()};
+    TQRCode& qr = *result.qr;
+    qr.SetSymbolEnabled(false);  // one paint once everything is set
+    qr.SetPxmag(request.pxmag);
+    qr.SetEclevel(request.eclevel);
+    qr.SetEmode(request.emode);
+    qr.SetMasktype(request.masktype);
+    qr.SetSymbolColor(request.symbolColor);
+    qr.SetBackColor(request.backColor);
+    qr.SetNumbering(nbrNone);  // no comment space: numbers would cover neighbouring symbols
+    qr.SetColumn(request.columns);
+    qr.SetMatch(request.match);
+    qr.SetCode(data);
+    qr.SetCount(request.count);
+
+    int version = request.version;
+    if (version != 0) {
+        result.fit = qr.FitsVersion(version);
+    } else {
+        for (version = 1; version <= QR_VER_MAX; ++version) {
+            result.fit = qr.FitsVersion(version);
+            if (result.fit == QRFit::Fits)
+                break;
+        }
     }
-    // The smallest version every symbol fits; a larger version always holds more.
-    qr->SetSymbolEnabled(true);
-    int lo = 1;
-    int hi = QR_VER_MAX;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        qr->SetVersion(mid);
-        if (qr->SymbolDisped())
-            hi = mid;
-        else
-            lo = mid + 1;
+    if (result.fit == QRFit::Fits) {
+        qr.SetVersion(version);
+        qr.SetSymbolEnabled(true);
     }
-    if (qr->Version() != lo)
-        qr->SetVersion(lo);
-    return qr;
+    return result;
 }
 
 void writeQrPicture(const TQRCode& qr, const std::string& path)
 {
     const QString fileName = QString::fromStdString(path);
+    const auto fail = [&path](const QString& why) {
+        throw std::runtime_error("não foi possível gravar " + path + ": " + why.toStdString());
+    };
+    // Renaming over a device or folder would replace the entry, not write to it.
+    const QFileInfo target(fileName);
+    if (target.exists() && !target.isFile())
+        fail(QStringLiteral("não é um arquivo comum"));
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
     bool written = false;
     if (endsWith(path, ".svg")) {
-        QFile file(fileName);
-        written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(svgPicture(qr)) >= 0 &&
-                  file.flush();
+        const QByteArray svg = svgPicture(qr);
+        written = file.write(svg) == svg.size(); // a short write is a failed one
     } else {
-        written = qr.Image().save(fileName, endsWith(path, ".bmp") ? "BMP" : "PNG");
+        written = qr.Image().save(&file, endsWith(path, ".bmp") ? "BMP" : "PNG");
     }
-    if (!written)
-        throw std::runtime_error("não foi possível gravar " + path);
+    if (!written) {
+        file.cancelWriting();
+        fail(file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("a figura não foi gerada"));
+    }
+    if (!file.commit())
+        fail(file.errorString());
 }
 
 void printQrBlocks(const TQRCode& qr, std::ostream& out, bool ansiColours)

@@ -30,11 +30,21 @@ QColor colourOption(const ParsedOptions& options, std::string_view name, const Q
 // The picture options (--pxmag, --fg, --bg, --count, --columns, --match); throws UsageError.
 void parsePictureOptions(const ParsedOptions& options, QrPictureRequest& request);
 
-// Paints data; the caller checks SymbolDisped() (false: a symbol did not fit).
-std::unique_ptr<TQRCode> renderQrPicture(const QByteArray& data, const QrPictureRequest& request);
+struct QrRendering {
+    std::unique_ptr<TQRCode> qr;
+    // Fits when painted; otherwise why the data fits request.version (or no version),
+    // and nothing was painted.
+    QRFit fit = QRFit::Fits;
+};
 
-// Writes the picture: SVG when path ends in .svg, BMP when in .bmp, PNG otherwise.
-// Throws std::runtime_error when the file cannot be written.
+// Paints data once: at request.version, or at the smallest version every symbol fits,
+// found by the engine alone (capacity does not always grow with the version). After a
+// fitting paint, SymbolDisped() false means the picture was too large to make.
+QrRendering renderQrPicture(const QByteArray& data, const QrPictureRequest& request);
+
+// Writes the picture: SVG when path ends in .svg, BMP when in .bmp, PNG otherwise,
+// through a temporary file beside path that replaces it only when complete.
+// Throws std::runtime_error when the file cannot be written; path is then as before.
 void writeQrPicture(const TQRCode& qr, const std::string& path);
 
 // The picture as text, two module rows per line; ansiColours forces dark on light so

@@ -3,6 +3,14 @@
 #include "qrcode/component/QRCodeEscapes.h"
 
 #include <algorithm>
+#include <span>
+
+TQRCode::TQRCode()
+    : FEncoder(std::make_unique<QREncoder>())
+{
+}
+
+TQRCode::~TQRCode() = default;
 
 // ---- painting -------------------------------------------------------------------
 
@@ -21,7 +29,7 @@ void TQRCode::PaintSymbolCode()
 {
     Clear();
     if (FAutoVersion)
-        FEncoder.FVersion = FEncoder.GetVersion(FLen);
+        ChangeInput([this](QRSymbolInput& in) { in.FVersion = FEncoder->GetVersion(FLen); });
     SetImageSize(SymbolWidth(), SymbolHeight());
     if (!FSymbolEnabled)
         return;
@@ -29,47 +37,67 @@ void TQRCode::PaintSymbolCode()
     FSymbolDisped = false;
     CheckOffset();
     CheckParity();
-    FEncoder.icount = 1;
     PaintSymbol();
 
-    const int sl = FSymbolLeft;
-    const int st = FSymbolTop;
-    const QString CmtUp = FCommentUp;
-    const QString CmtDown = FCommentDown;
-    while (FEncoder.icount <= Count()) {
-        FSymbolDisped = false;
-        const int cell = FEncoder.icount - 1;
-        FSymbolLeft = sl + (cell % FColumn) * SymbolWidthS();
-        FSymbolTop = st + (cell / FColumn) * SymbolHeightS();
-        if (Count() > 1)
-            NumberComments(CmtUp, CmtDown);
-        const int start = FEncoder.offsets[cell];
-        FEncoder.srclen = FEncoder.offsets[cell + 1] - start;
-        if (FEncoder.srclen > QR_SRC_MAX)
-            break;
-        FEncoder.setSource(reinterpret_cast<const std::uint8_t*>(FMemory.constData()) + start, FEncoder.srclen);
-        PaintSymbolCodeB();
-        if (!FSymbolDisped)
-            break;
-        ++FEncoder.icount;
-    }
-    FCommentDown = CmtDown;
-    FCommentUp = CmtUp;
-    FSymbolTop = st;
-    FSymbolLeft = sl;
+    bool painted = true;
+    for (int number = 1; painted && number <= Count(); ++number)
+        painted = LoadSymbol(number) && PaintSymbolCodeB(CellOf(number));
+    FSymbolDisped = painted;
 
     PaintedSymbol();
     if (!FSymbolDisped && FClearOption && !FSymbolDebug)
         Clear();
 }
 
-void TQRCode::PaintSymbolCodeB()
+std::span<const std::uint8_t> TQRCode::SymbolData(int Number) const
 {
-    if (FEncoder.qrEncodeSymbol() < 0)
-        return;
-    if (!FSymbolDebug)
-        DrawSymbol();
-    FSymbolDisped = true;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(FMemory.constData());
+    const auto start = static_cast<std::size_t>(offsets[static_cast<std::size_t>(Number - 1)]);
+    const auto end = static_cast<std::size_t>(offsets[static_cast<std::size_t>(Number)]);
+    return {data + start, end - start};
+}
+
+bool TQRCode::LoadSymbol(int Number)
+{
+    QRSymbolInput input = FEncoder->input();
+    input.icount = Number;
+    const auto data = SymbolData(Number);
+    return FEncoder->setInput(input) && FEncoder->setSource(data.data(), static_cast<int>(data.size()));
+}
+
+QRFit TQRCode::FitsVersion(int Version)
+{
+    CheckOffset();
+    CheckParity();
+    QRSymbolInput input = FEncoder->input();
+    input.FVersion = Version;
+    for (int number = 1; number <= Count(); ++number) {
+        input.icount = number;
+        const auto data = SymbolData(number);
+        const QRFit fit = FEncoder->fits(data.data(), static_cast<int>(data.size()), input);
+        if (fit != QRFit::Fits)
+            return fit;
+    }
+    return QRFit::Fits;
+}
+
+bool TQRCode::PaintSymbolCodeB(const SymbolCell& Cell)
+{
+    if (FEncoder->qrEncodeSymbol() < 0)
+        return false;
+    return FSymbolDebug || DrawSymbol(Cell);
+}
+
+TQRCode::SymbolCell TQRCode::CellOf(int Number) const
+{
+    const int cell = Number - 1;
+    SymbolCell result{Number, FSymbolLeft + (cell % FColumn) * CellWidth(), FSymbolTop + (cell / FColumn) * CellHeight(),
+                      FCommentUp, FCommentDown};
+    if (Count() > 1) {
+        result.CommentUp = NumberedComment(FNumbering, FCommentUp, Number);
+        result.CommentDown = NumberedComment(FNumbering, FCommentDown, Number);
+    }
+    return result;
 }
 
 QString NumberedComment(TNumbering Numbering, const QString& Comment, int Number)
@@ -82,12 +110,6 @@ QString NumberedComment(TNumbering Numbering, const QString& Comment, int Number
     case nbrTail: return Comment + u' ' + n;
     default: return Comment;
     }
-}
-
-void TQRCode::NumberComments(const QString& CmtUp, const QString& CmtDown)
-{
-    FCommentUp = NumberedComment(FNumbering, CmtUp, FEncoder.icount);
-    FCommentDown = NumberedComment(FNumbering, CmtDown, FEncoder.icount);
 }
 
 // ---- code intake ----------------------------------------------------------------
@@ -161,13 +183,19 @@ void TQRCode::StoreInRangeAndRepaint(int& Field, int Value, int Low, int High)
         StoreAndRepaint(Field, Value);
 }
 
-void TQRCode::StoreChoiceAndRepaint(int& Field, int& UsedField, int Value, int Choices)
+void TQRCode::ChangeInput(const std::function<void(QRSymbolInput&)>& Change)
 {
-    if (Value < -1 || Value >= Choices)
-        return;
-    Field = Value;
-    UsedField = Value;
-    PaintSymbolCode();
+    QRSymbolInput input = FEncoder->input();
+    Change(input);
+    FEncoder->setInput(input);
+}
+
+void TQRCode::ChangeInputAndRepaint(const std::function<void(QRSymbolInput&)>& Change)
+{
+    QRSymbolInput input = FEncoder->input();
+    Change(input);
+    if (FEncoder->setInput(input))
+        PaintSymbolCode();
 }
 
 void TQRCode::SetAutoVersion(bool Value)
@@ -184,17 +212,20 @@ void TQRCode::SetBinaryOperation(bool Value)
 
 void TQRCode::SetMode(TQRMode Value)
 {
-    switch (Value) {
-    case qrSingle: FEncoder.FCount = 1; break;
-    case qrConnect: FEncoder.FCount = std::clamp(FEncoder.FCount, 2, QR_CNN_MAX); break;
-    case qrPlus: FEncoder.FCount = std::clamp(FEncoder.FCount, 2, QR_PLS_MAX); break;
-    default: return;
-    }
-    FEncoder.FMode = Value;
-    PaintSymbolCode();
+    ChangeInputAndRepaint([Value](QRSymbolInput& in) {
+        switch (Value) {
+        case qrSingle: in.FCount = 1; break;
+        case qrConnect: in.FCount = std::clamp(in.FCount, 2, QR_CNN_MAX); break;
+        case qrPlus: in.FCount = std::clamp(in.FCount, 2, QR_PLS_MAX); break;
+        }
+        in.FMode = Value;
+    });
 }
 
-void TQRCode::SetCount(int Value) { StoreInRangeAndRepaint(FEncoder.FCount, Value, 1, QR_PLS_MAX); }
+void TQRCode::SetCount(int Value)
+{
+    ChangeInputAndRepaint([Value](QRSymbolInput& in) { in.FCount = Value; });
+}
 
 void TQRCode::SetColumn(int Value) { StoreInRangeAndRepaint(FColumn, Value, 1, QR_PLS_MAX); }
 
@@ -234,22 +265,25 @@ void TQRCode::SetSymbolSpaceRight(int Value) { StoreAndRepaint(FSymbolSpaceRight
 
 void TQRCode::SetVersion(int Value)
 {
-    if (Value == 0)
-        FEncoder.FVersion = FEncoder.GetVersion(FLen);
-    else if (Value >= 1 && Value <= QR_VER_MAX)
-        FEncoder.FVersion = Value;
-    else
-        return;
-    PaintSymbolCode();
+    const int version = Value == 0 ? FEncoder->GetVersion(FLen) : Value;
+    ChangeInputAndRepaint([version](QRSymbolInput& in) { in.FVersion = version; });
 }
 
-void TQRCode::SetEmode(int Value) { StoreChoiceAndRepaint(FEncoder.FEmode, FEncoder.FEmodeR, Value, QR_EM_MAX); }
+void TQRCode::SetEmode(int Value)
+{
+    if (FEncoder->setEmode(Value))
+        PaintSymbolCode();
+}
 
-void TQRCode::SetEclevel(int Value) { StoreInRangeAndRepaint(FEncoder.FEclevel, Value, 0, QR_ECL_MAX - 1); }
+void TQRCode::SetEclevel(int Value)
+{
+    ChangeInputAndRepaint([Value](QRSymbolInput& in) { in.FEclevel = Value; });
+}
 
 void TQRCode::SetMasktype(int Value)
 {
-    StoreChoiceAndRepaint(FEncoder.FMasktype, FEncoder.FMasktypeR, Value, QR_MPT_MAX);
+    if (FEncoder->setMasktype(Value))
+        PaintSymbolCode();
 }
 
 void TQRCode::SetPxmag(int Value) { StoreInRangeAndRepaint(FPxmag, Value, 1, 10); }

@@ -32,14 +32,13 @@ int characterStart(const std::uint8_t* data, int c, int q)
 void TQRCode::CheckOffset()
 {
     const int L = FLen;
-    const int C = std::clamp(std::min(FEncoder.FCount, L), 1, QR_PLS_MAX);
+    const int C = std::clamp(std::min(Count(), L), 1, QR_PLS_MAX);
     // Every symbol but the last takes d bytes; the last is never empty.
     int d = L / C;
     if (d * C < L && (d + 1) * (C - 1) < L)
         ++d;
 
     const auto* data = reinterpret_cast<const std::uint8_t*>(FMemory.constData());
-    std::int32_t* offsets = FEncoder.offsets;
     offsets[0] = 0;
     int k = 1;
     int p = d;
@@ -60,21 +59,22 @@ void TQRCode::CheckOffset()
         p += d;
     }
     offsets[k] = L;
-    FEncoder.FCount = k;
 
-    if (k == 1)
-        FEncoder.FMode = qrSingle;
-    else if (k > QR_CNN_MAX)
-        FEncoder.FMode = qrPlus;
-    else if (FEncoder.FMode == qrSingle)
-        FEncoder.FMode = qrConnect;
+    ChangeInput([k](QRSymbolInput& in) {
+        in.FCount = k;
+        if (k == 1)
+            in.FMode = qrSingle;
+        else if (k > QR_CNN_MAX)
+            in.FMode = qrPlus;
+        else if (in.FMode == qrSingle)
+            in.FMode = qrConnect;
+    });
 }
 
 void TQRCode::CheckParity()
 {
-    const int count = FEncoder.FCount;
-    const int mode = FEncoder.FMode;
-    const std::int32_t* offsets = FEncoder.offsets;
+    const int count = Count();
+    const int mode = Mode();
     if (FLen < 0)
         throwIllegal("Len", FLen);
     if (count < 1 || count > QR_PLS_MAX)
@@ -84,7 +84,7 @@ void TQRCode::CheckParity()
     if (FColumn < 1 || FColumn > QR_PLS_MAX)
         throwIllegal("Column", FColumn);
 
-    const auto checkOffset = [offsets](int k, bool ok) {
+    const auto checkOffset = [this](int k, bool ok) {
         if (!ok)
             throwIllegal("Offset[" + std::to_string(k) + "]", offsets[k]);
     };
@@ -111,7 +111,7 @@ void TQRCode::CheckParity()
         std::uint8_t parity = 0;
         for (const char byte : FMemory)
             parity ^= static_cast<std::uint8_t>(byte);
-        FEncoder.FParity = parity;
+        ChangeInput([parity](QRSymbolInput& in) { in.FParity = parity; });
     }
 }
 
@@ -119,5 +119,5 @@ int TQRCode::GetOffset(int Index) const
 {
     if (Index < 0 || Index > Count())
         throw EQRRangeError(std::to_string(Index) + " is not within the valid range of 0.." + std::to_string(Count()));
-    return FEncoder.offsets[Index];
+    return offsets[static_cast<std::size_t>(Index)];
 }

@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+using qrengine::E8;
+using qrengine::EA;
+using qrengine::EK;
+using qrengine::EN;
+
 namespace {
 
 constexpr bool inRange(int b, int lo, int hi)
@@ -81,7 +86,7 @@ std::int8_t QREncoder::CharClassOf(const std::uint8_t* src, int len)
 
 int QREncoder::qrGetEncodedLength(int mode, int len) const
 {
-    int bits = 4 + vertable[FVersion].nlen[mode];
+    int bits = 4 + vertable[FInput.FVersion].nlen[mode];
     switch (mode) {
     case QR_EM_NUMERIC:
         return bits + 10 * (len / 3) + (len % 3 == 1 ? 4 : len % 3 == 2 ? 7 : 0);
@@ -145,11 +150,11 @@ void QREncoder::qrInitDataWord()
     std::memset(dataword, 0, sizeof dataword);
     dwpos = 0;
     dwbit = 7;
-    if (FMode == qrConnect) {
+    if (FInput.FMode == qrConnect) {
         qrAddDataBits(4, structuredAppendIndicator);
-        qrAddDataBits(4, static_cast<std::uint32_t>(icount - 1));
-        qrAddDataBits(4, static_cast<std::uint32_t>(FCount - 1));
-        qrAddDataBits(8, static_cast<std::uint32_t>(FParity));
+        qrAddDataBits(4, static_cast<std::uint32_t>(FInput.icount - 1));
+        qrAddDataBits(4, static_cast<std::uint32_t>(FInput.FCount - 1));
+        qrAddDataBits(8, static_cast<std::uint32_t>(FInput.FParity));
     }
 }
 
@@ -170,7 +175,7 @@ void QREncoder::qrAddDataBits(int n, std::uint32_t w)
 
 int QREncoder::qrRemainedDataBits() const
 {
-    return (vertable[FVersion].ecl[FEclevel].datawords - dwpos) * 8 - (7 - dwbit);
+    return (vertable[FInput.FVersion].ecl[FInput.FEclevel].datawords - dwpos) * 8 - (7 - dwbit);
 }
 
 void QREncoder::qrTerminateDataWord()
@@ -191,7 +196,7 @@ void QREncoder::qrTerminateDataWord()
 // first byte the mode cannot carry.
 int QREncoder::qrWriteSegment(int mode, const std::uint8_t* src, int len)
 {
-    const int nlen = vertable[FVersion].nlen[mode];
+    const int nlen = vertable[FInput.FVersion].nlen[mode];
     qrAddDataBits(4, modeid[mode]);
     qrAddDataBits(nlen, static_cast<std::uint32_t>(mode == QR_EM_KANJI ? len / 2 : len));
 
@@ -241,9 +246,9 @@ int QREncoder::qrWriteSegment(int mode, const std::uint8_t* src, int len)
 int QREncoder::qrEncodeDataWordM()
 {
     qrInitDataWord();
-    if (qrGetEncodedLength(FEmode, srclen) > qrRemainedDataBits())
+    if (qrGetEncodedLength(FInput.FEmode, srclen) > qrRemainedDataBits())
         return -1;
-    if (qrWriteSegment(FEmode, source, srclen) < 0)
+    if (qrWriteSegment(FInput.FEmode, source, srclen) < 0)
         return -1;
     qrTerminateDataWord();
     return 0;

@@ -1,8 +1,9 @@
 #pragma once
 // QR Code model 2 encoder (ISO/IEC 18004), versions 1 to 40, levels L/M/Q/H.
 // Qt-free. One object holds every work area as a fixed array, so encoding a
-// symbol allocates nothing. The steps are public so each can be driven and
-// tested alone; qrEncodeSymbol() runs the whole per-symbol chain.
+// symbol allocates nothing. Callers set the symbol's inputs and source, run
+// qrEncodeSymbol() and read the matrix; the steps and work areas stay private
+// (tests reach them through one accessor class).
 #include <array>
 #include <cstdint>
 
@@ -26,8 +27,6 @@ inline constexpr int QR_ECL_MAX = 4;
 inline constexpr std::uint8_t QR_MM_DATA = 1;
 inline constexpr std::uint8_t QR_MM_BLACK = 2;
 inline constexpr std::uint8_t QR_MM_FUNC = 4;
-inline constexpr std::uint8_t F0 = QR_MM_FUNC;               // light function module
-inline constexpr std::uint8_t F1 = QR_MM_FUNC | QR_MM_BLACK; // dark function module
 
 inline constexpr int QR_DIM_SEP = 4;
 inline constexpr int QR_DIM_FINDER = 7;
@@ -48,14 +47,27 @@ inline constexpr int QR_FIN_MAX = 15;
 inline constexpr int QR_VIN_MAX = 18;
 inline constexpr int QR_CNN_MAX = 16;
 inline constexpr int QR_PLS_MAX = 1024;
-inline constexpr int NAV = 0;
 inline constexpr std::uint8_t PADWORD1 = 0xEC;
 inline constexpr std::uint8_t PADWORD2 = 0x11;
 
+// Short names the engine's own tables and steps use.
+namespace qrengine {
+inline constexpr std::uint8_t F0 = QR_MM_FUNC;               // light function module
+inline constexpr std::uint8_t F1 = QR_MM_FUNC | QR_MM_BLACK; // dark function module
+inline constexpr int NAV = 0;                                // absent table entry
+
+// Character classes of the data analysis; each equals the mode that encodes it.
 inline constexpr std::int8_t EN = QR_EM_NUMERIC;
 inline constexpr std::int8_t EA = QR_EM_ALNUM;
 inline constexpr std::int8_t E8 = QR_EM_8BIT;
 inline constexpr std::int8_t EK = QR_EM_KANJI;
+
+// A module position; negative values count from the far edge.
+struct COORD {
+    std::int32_t ypos;
+    std::int32_t xpos;
+};
+} // namespace qrengine
 
 // One kind of Reed-Solomon block within a level.
 struct QR_RSBLOCK {
@@ -85,73 +97,75 @@ struct QR_VERTABLE {
     std::int32_t aploc[QR_APL_MAX];
 };
 
-// A module position; negative values count from the far edge.
-struct COORD {
-    std::int32_t ypos;
-    std::int32_t xpos;
-};
-
 // How the data of one code is spread over symbols.
 enum TQRMode : std::uint8_t { qrSingle = 0, qrConnect = 1, qrPlus = 2 };
+
+// What one symbol is encoded with, besides its bytes.
+struct QRSymbolInput {
+    std::int32_t FVersion = 1;   // 1..QR_VER_MAX
+    std::int32_t FEclevel = QR_ECL_L;
+    std::int32_t FEmode = -1;    // fixed mode 0..QR_EM_MAX-1, or -1 for automatic segmentation
+    std::int32_t FMasktype = -1; // fixed mask 0..QR_MPT_MAX-1, or -1 for the best by penalty
+    // Structured append: qrConnect writes a header of symbol icount of FCount with FParity.
+    TQRMode FMode = qrSingle;
+    std::int32_t FCount = 1;     // 1..QR_PLS_MAX
+    std::int32_t FParity = 0;    // 0..255, of the whole data
+    std::int32_t icount = 1;     // 1..QR_PLS_MAX, the symbol's number in the series
+};
+
+// Why data does not make a symbol.
+enum class QRFit : std::uint8_t {
+    Fits,
+    TooLong,      // more bits than the version and level hold
+    ModeRefuses,  // the fixed mode cannot carry some byte
+    BadInput,     // an input outside its range
+};
 
 class QREncoder {
 public:
     QREncoder();
 
-    // --- Encoding state read by the steps -------------------------------------------
-    std::int32_t FVersion = 1;    // 1..40
-    std::int32_t FEclevel = QR_ECL_L;
-    std::int32_t FEmode = -1;     // fixed mode 0..3, or -1 for automatic segmentation
-    std::int32_t FEmodeR = -1;    // mode last used; sizes GetVersion/GetCapacity
-    std::int32_t FMasktype = -1;  // requested mask 0..7, or -1 for automatic
-    std::int32_t FMasktypeR = -1; // mask in force
-    TQRMode FMode = qrSingle;     // qrConnect writes the structured-append header
-    std::int32_t FCount = 1;      // symbols in the series
-    std::int32_t FParity = 0;     // structured-append parity byte of the whole data
+    // --- Inputs ---------------------------------------------------------------------
+    const QRSymbolInput& input() const { return FInput; }
+    // False, and nothing changes, when a value is outside the range given above.
+    bool setInput(const QRSymbolInput& value);
+    // A fixed mode or mask is also the one in force until an encoding picks another.
+    bool setEmode(int emode);
+    bool setMasktype(int masktype);
 
-    // --- Work areas -----------------------------------------------------------------
-    QR_VERTABLE vertable[QR_VER_MAX + 1];
-    std::uint8_t source[QR_SRC_MAX];
-    std::uint8_t dataword[QR_DWD_MAX];
-    std::uint8_t ecword[QR_ECW_MAX];
-    std::uint8_t codeword[QR_CWD_MAX];
-    std::uint8_t rswork[QR_RSD_MAX];
-    std::uint8_t symbol[QR_DIM_MAX][QR_DIM_MAX];
-    std::int32_t offsets[QR_PLS_MAX + 1] = {};
-    std::int32_t srclen = 0;
-    std::int32_t dwpos = 0;
-    std::int32_t dwbit = 7;
-    std::int32_t xpos = 0;
-    std::int32_t ypos = 0;
-    std::int32_t xdir = -1;
-    std::int32_t ydir = -1;
-    std::int32_t icount = 1;
-
-    // --- Constant tables shared with callers ----------------------------------------
-    static const std::array<bool, 256> Kanji2Data;     // valid Shift JIS second bytes
-    static const std::array<std::int8_t, 256> charclass; // EN, EA, E8 or EK by byte
-    static const std::array<std::int8_t, 128> alnumtable; // alphanumeric value or -1
-    static const std::array<std::uint8_t, 256> exp2fac; // antilogarithms of GF(2^8)
-    static const std::array<std::uint8_t, 256> fac2exp; // logarithms of GF(2^8)
-    static const std::array<std::array<std::uint8_t, QR_RSW_MAX>, QR_RSW_MAX + 1> gftable; // generators as exponents
-    static const std::int32_t verinfo[QR_VER_MAX + 1];
-    static const COORD fmtinfopos[2][QR_FIN_MAX];
-    static const COORD fmtblackpos;
-    static const COORD verinfopos[2][QR_VIN_MAX];
-
-    // --- Version table --------------------------------------------------------------
-    void initvertable();
-    int GetVersion(int len) const; // smallest version whose capacity reaches len, else 40
-    int GetCapacity() const;
-    int dimension() const { return vertable[FVersion].dimension; }
-
-    // Copies len bytes into source/srclen; false when len is outside 0..QR_SRC_MAX.
+    // Copies len bytes into the source; false when len is outside 0..QR_SRC_MAX.
     bool setSource(const std::uint8_t* data, int len);
 
-    // Runs the whole chain for one symbol on source/srclen: data codewords by FEmode,
+    // --- Version table --------------------------------------------------------------
+    int GetVersion(int len) const; // smallest version whose capacity reaches len, else 40
+    int GetCapacity() const;
+    int dimension() const { return vertable[FInput.FVersion].dimension; }
+
+    // --- Encoding -------------------------------------------------------------------
+    // Runs the whole chain for one symbol on the source: data codewords by FEmode,
     // error correction, function patterns, placement, mask, format information.
     // Returns -1 when the data does not fit or the fixed mode cannot carry it.
     int qrEncodeSymbol();
+
+    // Whether len bytes at data make a symbol with the given input, and why not.
+    // Uses the source and data-codeword work areas; inputs, the mode and mask in
+    // force and the matrix of the last symbol stay as they were.
+    QRFit fits(const std::uint8_t* data, int len, const QRSymbolInput& with);
+
+    // --- Results --------------------------------------------------------------------
+    int usedEmode() const { return FEmodeR; }       // mode last used, -1 before any
+    int usedMasktype() const { return FMasktypeR; } // mask in force
+    bool isBlack(int i, int j) const { return symbol[i][j] & QR_MM_BLACK; }
+    bool isData(int i, int j) const { return symbol[i][j] & QR_MM_DATA; }
+    bool isFunc(int i, int j) const { return symbol[i][j] & QR_MM_FUNC; }
+
+    static const std::array<bool, 256> Kanji2Data; // valid Shift JIS second bytes
+
+private:
+    friend class EngineTestAccess;
+
+    // --- Version table --------------------------------------------------------------
+    void initvertable();
 
     // --- Data analysis and data codewords -------------------------------------------
     static std::int8_t CharClassOf(const std::uint8_t* src, int len);
@@ -160,6 +174,8 @@ public:
     void qrInitDataWord();
     void qrAddDataBits(int n, std::uint32_t w);
     int qrRemainedDataBits() const;
+    void qrTerminateDataWord();
+    int qrWriteSegment(int mode, const std::uint8_t* src, int len);
     int qrEncodeDataWordA();
     int qrEncodeDataWordM();
 
@@ -172,22 +188,47 @@ public:
     void qrInitPosition();
     void qrNextPosition();
     void qrFillCodeWord();
-    bool isBlack(int i, int j) const { return symbol[i][j] & QR_MM_BLACK; }
-    bool isData(int i, int j) const { return symbol[i][j] & QR_MM_DATA; }
-    bool isFunc(int i, int j) const { return symbol[i][j] & QR_MM_FUNC; }
+    void qrBuildLayout();
 
     // --- Masking, penalty, format and version information ---------------------------
     void qrSetMaskPattern(int mask);
     int qrEvaluateMaskPattern();
     void qrSelectMaskPattern(); // after qrFillCodeWord, whose version layout it reads
     void qrFillFormatInfo();
-
-private:
-    void qrTerminateDataWord();
-    int qrWriteSegment(int mode, const std::uint8_t* src, int len);
-    void qrBuildLayout();
     void qrPackMatrix();
     int qrMaskPenalty(int mask);
+
+    // --- Constant tables --------------------------------------------------------------
+    static const std::array<std::int8_t, 256> charclass; // EN, EA, E8 or EK by byte
+    static const std::array<std::int8_t, 128> alnumtable; // alphanumeric value or -1
+    static const std::array<std::uint8_t, 256> exp2fac; // antilogarithms of GF(2^8)
+    static const std::array<std::uint8_t, 256> fac2exp; // logarithms of GF(2^8)
+    static const std::array<std::array<std::uint8_t, QR_RSW_MAX>, QR_RSW_MAX + 1> gftable; // generators as exponents
+    static const std::int32_t verinfo[QR_VER_MAX + 1];
+    static const qrengine::COORD fmtinfopos[2][QR_FIN_MAX];
+    static const qrengine::COORD fmtblackpos;
+    static const qrengine::COORD verinfopos[2][QR_VIN_MAX];
+
+    // --- State ------------------------------------------------------------------------
+    QRSymbolInput FInput;
+    std::int32_t FEmodeR = -1;    // mode last used; sizes GetVersion/GetCapacity
+    std::int32_t FMasktypeR = -1; // mask in force
+
+    // --- Work areas -----------------------------------------------------------------
+    QR_VERTABLE vertable[QR_VER_MAX + 1];
+    std::uint8_t source[QR_SRC_MAX];
+    std::uint8_t dataword[QR_DWD_MAX];
+    std::uint8_t ecword[QR_ECW_MAX];
+    std::uint8_t codeword[QR_CWD_MAX];
+    std::uint8_t rswork[QR_RSD_MAX];
+    std::uint8_t symbol[QR_DIM_MAX][QR_DIM_MAX];
+    std::int32_t srclen = 0;
+    std::int32_t dwpos = 0;
+    std::int32_t dwbit = 7;
+    std::int32_t xpos = 0;
+    std::int32_t ypos = 0;
+    std::int32_t xdir = -1;
+    std::int32_t ydir = -1;
 
     // What depends on the version alone, built from its function patterns the first
     // time a symbol of that version is placed: the module of every codeword bit in

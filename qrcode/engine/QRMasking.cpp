@@ -5,18 +5,20 @@
 #include <array>
 #include <cstring>
 
+using qrengine::COORD;
+
 // clang-format off
-const COORD QREncoder::fmtinfopos[2][QR_FIN_MAX] = {
+const qrengine::COORD QREncoder::fmtinfopos[2][QR_FIN_MAX] = {
     {{0, 8}, {1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8}, {7, 8}, {8, 8},
      {-7, 8}, {-6, 8}, {-5, 8}, {-4, 8}, {-3, 8}, {-2, 8}, {-1, 8}},
     {{8, -1}, {8, -2}, {8, -3}, {8, -4}, {8, -5}, {8, -6}, {8, -7}, {8, -8},
      {8, 7}, {8, 5}, {8, 4}, {8, 3}, {8, 2}, {8, 1}, {8, 0}},
 };
 
-const COORD QREncoder::fmtblackpos = {-8, 8};
+const qrengine::COORD QREncoder::fmtblackpos = {-8, 8};
 
 // Bit j: copy 0 at (-11 + j mod 3, j div 3), copy 1 transposed.
-const COORD QREncoder::verinfopos[2][QR_VIN_MAX] = {
+const qrengine::COORD QREncoder::verinfopos[2][QR_VIN_MAX] = {
     {{-11, 0}, {-10, 0}, {-9, 0}, {-11, 1}, {-10, 1}, {-9, 1}, {-11, 2}, {-10, 2}, {-9, 2},
      {-11, 3}, {-10, 3}, {-9, 3}, {-11, 4}, {-10, 4}, {-9, 4}, {-11, 5}, {-10, 5}, {-9, 5}},
     {{0, -11}, {0, -10}, {0, -9}, {1, -11}, {1, -10}, {1, -9}, {2, -11}, {2, -10}, {2, -9},
@@ -159,8 +161,8 @@ int QREncoder::qrMaskPenalty(int mask)
 
 void QREncoder::qrSelectMaskPattern()
 {
-    if (FMasktype >= 0) {
-        qrSetMaskPattern(FMasktype);
+    if (FInput.FMasktype >= 0) {
+        qrSetMaskPattern(FInput.FMasktype);
         return;
     }
     qrPackMatrix();
@@ -182,17 +184,17 @@ void QREncoder::qrFillFormatInfo()
     const int n = dimension();
     auto setDark = [&](const COORD& pos) { symbol[(pos.ypos + n) % n][(pos.xpos + n) % n] |= QR_MM_BLACK; };
 
-    const std::uint32_t format = formatWord(FEclevel, FMasktypeR);
+    const std::uint32_t format = formatWord(FInput.FEclevel, FMasktypeR);
     for (const auto& copy : fmtinfopos)
         for (int j = 0; j < QR_FIN_MAX; ++j)
             if ((format >> j) & 1)
                 setDark(copy[j]);
     setDark(fmtblackpos);
 
-    if (verinfo[FVersion] == -1)
+    if (verinfo[FInput.FVersion] == -1)
         return;
     for (const auto& copy : verinfopos)
         for (int j = 0; j < QR_VIN_MAX; ++j)
-            if ((verinfo[FVersion] >> j) & 1)
+            if ((verinfo[FInput.FVersion] >> j) & 1)
                 setDark(copy[j]);
 }

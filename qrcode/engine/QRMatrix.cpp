@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+using qrengine::COORD;
+using qrengine::F0;
+using qrengine::F1;
+
 namespace {
 
 // clang-format off
@@ -35,7 +39,7 @@ int wrap(int p, int dim)
 
 void QREncoder::qrFillFunctionPattern()
 {
-    const QR_VERTABLE& ver = vertable[FVersion];
+    const QR_VERTABLE& ver = vertable[FInput.FVersion];
     const int dim = ver.dimension;
     std::memset(symbol, 0, sizeof symbol);
 
@@ -74,7 +78,7 @@ void QREncoder::qrFillFunctionPattern()
             symbol[wrap(pos.ypos, dim)][wrap(pos.xpos, dim)] |= QR_MM_FUNC;
     symbol[wrap(fmtblackpos.ypos, dim)][wrap(fmtblackpos.xpos, dim)] |= QR_MM_FUNC;
 
-    if (verinfo[FVersion] != -1)
+    if (verinfo[FInput.FVersion] != -1)
         for (const auto& copy : verinfopos)
             for (const COORD& pos : copy)
                 symbol[wrap(pos.ypos, dim)][wrap(pos.xpos, dim)] |= QR_MM_FUNC;
@@ -106,11 +110,11 @@ void QREncoder::qrNextPosition()
     } while (symbol[ypos][xpos] & QR_MM_FUNC);
 }
 
-// Runs on a matrix that holds the function patterns of FVersion and nothing else.
+// Runs on a matrix that holds the function patterns of the version and nothing else.
 void QREncoder::qrBuildLayout()
 {
     const int n = dimension();
-    const int bits = 8 * vertable[FVersion].totalwords;
+    const int bits = 8 * vertable[FInput.FVersion].totalwords;
     qrInitPosition();
     for (int k = 0; k < bits; ++k) {
         placementPath[k] = {static_cast<std::uint8_t>(ypos), static_cast<std::uint8_t>(xpos)};
@@ -133,14 +137,14 @@ void QREncoder::qrBuildLayout()
                 funcdarkcols[j].set(i);
             }
         }
-    layoutVersion = FVersion;
+    layoutVersion = FInput.FVersion;
 }
 
 void QREncoder::qrFillCodeWord()
 {
-    if (layoutVersion != FVersion)
+    if (layoutVersion != FInput.FVersion)
         qrBuildLayout();
-    const int bits = 8 * vertable[FVersion].totalwords;
+    const int bits = 8 * vertable[FInput.FVersion].totalwords;
     for (int k = 0; k < bits; ++k) {
         const bool bit = (codeword[k >> 3] >> (7 - (k & 7))) & 1;
         const ModulePos at = placementPath[k];

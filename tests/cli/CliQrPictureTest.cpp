@@ -2,8 +2,11 @@
 #include "tests/support/CliRun.h"
 #include "tests/support/QrDecodeImage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -18,6 +21,18 @@ namespace {
 CliRun runQr(const QStringList& args)
 {
     return runDovrelCli(QStringList{"qr"} + args);
+}
+
+// dovrel-cli qr run by a shell that first sets limits ("ulimit -v 1000").
+CliRun runQrUnder(const QString& limits, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start("/bin/sh", QStringList{"-c", limits + " && exec \"$0\" qr \"$@\"", DOVREL_CLI_PATH} + args);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
 }
 
 using ModuleRows = std::vector<std::string>;  // '1' dark, '0' light, quiet zone included
@@ -185,5 +200,121 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{{"--text", "x", "--matrix", "--count", "2"}, 2, "--matrix"},
                     RefusalCase{{"--text", QString(6000, u'a'), "--count", "2"}, 2, "não cabem em nenhuma versão"},
                     RefusalCase{{"--text", "x", "--out", "/nonexistent-dir/q.png"}, 1, "/nonexistent-dir/q.png"}));
+
+// ---- pictures too large, and finding the version -----------------------------------
+
+// A few hundred megabytes of address space: ample for the program and a picture of a
+// few megabytes, far from the gigabyte a version 20 trial of a large series needs.
+const QString kMemoryLimit = "ulimit -v 409600";
+
+struct LargePictureCase {
+    const char* name;
+    QStringList args;
+    QString limits;
+};
+
+void PrintTo(const LargePictureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TooLargePicture : public testing::TestWithParam<LargePictureCase> {};
+
+TEST_P(TooLargePicture, IsRefusedWithoutWritingAFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.png");
+    const QStringList args = GetParam().args + QStringList{"--match", "--pxmag", "10", "--version", "40", "--out", path};
+    const QByteArray data(1024, 'a');
+    const CliRun run = runQrUnder(GetParam().limits, args, data);
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("a figura é grande demais")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, TooLargePicture,
+    testing::Values(
+        // 8 x 8 symbols of 1850 pixels: 876 MB, more than the limit allows.
+        LargePictureCase{"BeyondTheMemoryLimit", {"--count", "64", "--columns", "8"}, kMemoryLimit},
+        // 1024 symbols in one row: 14 GB.
+        LargePictureCase{"FourteenGigabytes", {"--count", "1024", "--columns", "1024"}, "true"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, LargeSeriesFindsItsVersionWithoutPaintingTrialPictures)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("series.png");
+    // One byte per symbol fits version 1: a 3480-pixel square, 48 MB; the same grid at
+    // version 20 would take 635 MB.
+    const CliRun run = runQrUnder(kMemoryLimit,
+                                  {"--count", "144", "--columns", "12", "--match", "--pxmag", "10", "--out", path},
+                                  QByteArray(144, 'a'));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("versão 1-L, 144 símbolos, 3480x3480 pixels")) << run.out.toStdString();
+    EXPECT_EQ(QImage(path).size(), QSize(3480, 3480));
+}
+
+// Alternating single Kanji and bytes, one segment each: from version 10 on every
+// segment's count field grows, so 40 pairs fit version 9 but not 10 (nor a search
+// that assumes capacity grows with the version).
+TEST(Cli, SmallestVersionIsFoundWhereCapacityShrinks)
+{
+    QByteArray data;
+    for (int pair = 0; pair < 40; ++pair)
+        data += "\x88\x9f" "a";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kanji.png");
+    const CliRun run = runDovrelCli({"qr", "--out", path}, data);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith("versão 9-L")) << run.out.toStdString();
+    const auto found = decodeImage(QImage(path));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].bytes, data.toStdString());
+}
+
+// ---- writing the picture file -----------------------------------------------------
+
+class FailedWrite : public testing::TestWithParam<QString> {};
+
+// A file size limit stands in for a full disk: the write fails part way through.
+TEST_P(FailedWrite, IsReportedAndLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(GetParam());
+    ASSERT_EQ(runQr({"--text", "old", "--pxmag", "1", "--out", path}).exitCode, 0);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    ASSERT_LT(before.size(), 4096);
+
+    // At most 4 KB a file (8 blocks of 512 bytes); a version 40 picture is far larger.
+    const CliRun run = runQrUnder("trap '' XFSZ; ulimit -f 8",
+                                  {"--text", "new", "--version", "40", "--pxmag", "10", "--out", path});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(path.toUtf8())) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{GetParam()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, FailedWrite, testing::Values("q.png", "q.bmp", "q.svg"));
+
+class DeviceTarget : public testing::TestWithParam<QString> {};
+
+// /dev/full takes no byte; a device is no place for a picture in any case.
+TEST_P(DeviceTarget, IsRefusedWithExitOne)
+{
+    const CliRun run = runQr({"--text", "x", "--out", GetParam()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(GetParam().toUtf8())) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, DeviceTarget,
+                         testing::Values("/dev/full", "/dev/null"));
 
 } // namespace

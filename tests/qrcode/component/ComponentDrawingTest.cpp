@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -335,5 +337,115 @@ TEST(Comments, SeriesNumbersEachSymbolAndKeepsTheComment)
         EXPECT_TRUE(actual == expected) << "comment of symbol " << k;
     }
 }
+
+// ---- pictures that cannot be made -----------------------------------------------
+
+// A layout to paint with, named for the test's name.
+struct LayoutCase {
+    const char* name;
+    std::function<void(TQRCode&)> setUp;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string layoutName(const testing::TestParamInfo<LayoutCase>& info)
+{
+    return info.param.name;
+}
+
+class UnmadePicture : public testing::TestWithParam<LayoutCase> {};
+
+// As for a symbol that does not fit: no symbol painted, SymbolDisped false, both paint
+// events fired. The symbols themselves fit: the same paint without Match completes.
+TEST_P(UnmadePicture, PaintsNothingAndReportsItLikeASymbolThatDoesNotFit)
+{
+    TQRCode qr;
+    qr.SetSymbolEnabled(false);
+    qr.SetMatch(true);
+    qr.SetVersion(40);
+    qr.SetCode(QByteArray(1024, 'a'));
+    GetParam().setUp(qr);
+    std::vector<std::string> events;
+    qr.OnPaintSymbol = [&](TQRCode*, bool) { events.push_back("PaintSymbol"); };
+    qr.OnPaintedSymbol = [&](TQRCode*, bool) { events.push_back("PaintedSymbol"); };
+
+    qr.SetSymbolEnabled(true);
+    EXPECT_FALSE(qr.SymbolDisped());
+    EXPECT_EQ(events, (std::vector<std::string>{"PaintSymbol", "PaintedSymbol"}));
+
+    qr.SetMatch(false);
+    EXPECT_TRUE(qr.SymbolDisped());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawing, UnmadePicture,
+    testing::Values(
+        // 1024 symbols of version 40 at 10 pixels per module in one row: 14 GB.
+        LayoutCase{"FourteenGigabytes",
+                          [](TQRCode& q) {
+                              q.SetPxmag(10);
+                              q.SetColumn(1024);
+                              q.SetCount(1024);
+                          }},
+        // Two cells whose width passes the int range.
+        LayoutCase{"WidthOverflowsInt",
+                          [](TQRCode& q) {
+                              q.SetSymbolSpaceRight(std::numeric_limits<int>::max() - 100);
+                              q.SetCount(2);
+                          }},
+        // A picture of negative width: nothing to paint into.
+        LayoutCase{"NegativeWidth", [](TQRCode& q) { q.SetSymbolLeft(-10000); }}),
+    layoutName);
+
+// ---- painting over an earlier picture -------------------------------------------
+
+class Overpaint : public testing::TestWithParam<LayoutCase> {};
+
+// A second code painted over the first leaves the same pixels as on a fresh component:
+// nothing of the first code survives where the new paint draws.
+TEST_P(Overpaint, LeavesNothingOfTheEarlierCode)
+{
+    const auto paint = [&](TQRCode& qr, const QByteArray& code) {
+        qr.SetPxmag(3);
+        qr.SetVersion(3);
+        GetParam().setUp(qr);
+        qr.SetCode(code);
+    };
+    TQRCode fresh;
+    paint(fresh, kPixCode.left(40));
+    TQRCode reused;
+    paint(reused, kPixCode.right(40));
+    paint(reused, kPixCode.left(40));
+
+    ASSERT_TRUE(reused.SymbolDisped());
+    EXPECT_EQ(reused.Image(), fresh.Image());
+    const auto found = decodeImage(reused.Image());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].bytes, kPixCode.left(40).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, Overpaint,
+                         testing::Values(LayoutCase{"NegativeRightAndDownSpaces",
+                                                       [](TQRCode& q) {
+                                                           q.SetSymbolSpaceRight(-30);
+                                                           q.SetSymbolSpaceDown(-30);
+                                                       }},
+                                         LayoutCase{"NegativeLeftAndUpSpaces",
+                                                       [](TQRCode& q) {
+                                                           q.SetSymbolSpaceLeft(-9);
+                                                           q.SetSymbolSpaceUp(-9);
+                                                       }},
+                                         LayoutCase{"OffsetCellWithNegativeSpaces",
+                                                       [](TQRCode& q) {
+                                                           q.SetSymbolLeft(6);
+                                                           q.SetSymbolTop(6);
+                                                           q.SetSymbolSpaceLeft(-9);
+                                                           q.SetSymbolSpaceRight(-9);
+                                                           q.SetSymbolSpaceUp(-9);
+                                                       }}),
+                         layoutName);
 
 } // namespace

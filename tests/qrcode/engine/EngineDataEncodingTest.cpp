@@ -52,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineDataStream, StructuredAppendHeaderLeadsTheStream)
 {
     auto encoder = makeEncoder(1, QR_ECL_H, QR_EM_8BIT);
-    encoder->FMode = qrConnect;
-    encoder->icount = 2;
-    encoder->FCount = 3;
-    encoder->FParity = 0x5A;
+    encoder->FInput.FMode = qrConnect;
+    encoder->FInput.icount = 2;
+    encoder->FInput.FCount = 3;
+    encoder->FInput.FParity = 0x5A;
     load(*encoder, "x");
     ASSERT_EQ(encoder->qrEncodeDataWordM(), 0);
     EXPECT_THAT(datawords(*encoder), ElementsAreArray({0x31, 0x25, 0xA4, 0x01, 0x78, 0x00, 0xEC, 0x11, 0xEC}));
@@ -104,14 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineCharClass, ClassifiesPositions)
 {
     const std::uint8_t kanji[] = {0x93, 0x5F};
-    EXPECT_EQ(QREncoder::CharClassOf(nullptr, 1), -1);
-    EXPECT_EQ(QREncoder::CharClassOf(kanji, 0), -1);
-    EXPECT_EQ(QREncoder::CharClassOf(kanji, 2), EK);
-    EXPECT_EQ(QREncoder::CharClassOf(kanji, 1), E8);
+    EXPECT_EQ(EngineTestAccess::CharClassOf(nullptr, 1), -1);
+    EXPECT_EQ(EngineTestAccess::CharClassOf(kanji, 0), -1);
+    EXPECT_EQ(EngineTestAccess::CharClassOf(kanji, 2), EK);
+    EXPECT_EQ(EngineTestAccess::CharClassOf(kanji, 1), E8);
     const std::string sample = "7Z $%*+-./:a\x80\xA0\xEC";
     const std::int8_t expected[] = {EN, EA, EA, EA, EA, EA, EA, EA, EA, EA, EA, E8, E8, E8, E8};
     for (std::size_t i = 0; i < sample.size(); ++i)
-        EXPECT_EQ(QREncoder::charclass[static_cast<std::uint8_t>(sample[i])], expected[i]) << i;
+        EXPECT_EQ(EngineTestAccess::charclass[static_cast<std::uint8_t>(sample[i])], expected[i]) << i;
 }
 
 struct FailureCase {

@@ -44,14 +44,14 @@ std::string mixedData(int maxBytes, std::mt19937& rng)
     return s;
 }
 
-void expectRoundTrip(QREncoder& encoder, const std::string& data)
+void expectRoundTrip(EngineTestAccess& encoder, const std::string& data)
 {
     load(encoder, data);
     ASSERT_EQ(encoder.qrEncodeSymbol(), 0);
     const auto found = decode(encoder);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].bytes, data);
-    EXPECT_EQ(found[0].ecLevel, std::string(1, "LMQH"[encoder.FEclevel]));
+    EXPECT_EQ(found[0].ecLevel, std::string(1, "LMQH"[encoder.FInput.FEclevel]));
 }
 
 class EngineDecode : public testing::TestWithParam<int> {};
@@ -63,7 +63,7 @@ TEST_P(EngineDecode, EveryLevelAndModeReadsBack)
     for (int level = 0; level < QR_ECL_MAX; ++level) {
         for (int mode = 0; mode < QR_EM_MAX; ++mode) {
             SCOPED_TRACE(testing::Message() << "version " << v << " level " << level << " mode " << mode);
-            const int capacity = std::make_unique<QREncoder>()->vertable[v].ecl[level].capacity[mode];
+            const int capacity = std::make_unique<EngineTestAccess>()->vertable[v].ecl[level].capacity[mode];
             // Full capacity with the automatic mask; a third of it with a fixed mask.
             auto automatic = makeEncoder(v, level, mode, -1);
             expectRoundTrip(*automatic, sampleData(mode, capacity, rng));
@@ -88,10 +88,10 @@ TEST(EngineDecodeSeries, StructuredAppendHeaderCarriesPositionCountAndParity)
             parity ^= static_cast<std::uint8_t>(c);
     for (int i = 0; i < 3; ++i) {
         auto encoder = makeEncoder(2, QR_ECL_M);
-        encoder->FMode = qrConnect;
-        encoder->FCount = 3;
-        encoder->icount = i + 1;
-        encoder->FParity = parity;
+        encoder->FInput.FMode = qrConnect;
+        encoder->FInput.FCount = 3;
+        encoder->FInput.icount = i + 1;
+        encoder->FInput.FParity = parity;
         expectRoundTrip(*encoder, parts[i]);
         const auto found = decode(*encoder);
         ASSERT_EQ(found.size(), 1u);

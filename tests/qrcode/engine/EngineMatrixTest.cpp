@@ -86,7 +86,7 @@ TEST(EngineMatrix, ReusedEncoderFollowsVersionChanges)
     auto reused = makeEncoder(1, QR_ECL_M, QR_EM_8BIT);
     for (int v : {7, 1, 7, 40, 2, 1}) {
         auto fresh = makeEncoder(v, QR_ECL_M, QR_EM_8BIT);
-        reused->FVersion = v;
+        reused->FInput.FVersion = v;
         const std::string data(static_cast<std::size_t>(v * 3), static_cast<char>('a' + v));
         load(*reused, data);
         load(*fresh, data);
@@ -102,12 +102,12 @@ TEST(EngineMatrix, ReusedEncoderFollowsVersionChanges)
     }
 }
 
-std::uint32_t readFormat(const QREncoder& encoder, int copy)
+std::uint32_t readFormat(const EngineTestAccess& encoder, int copy)
 {
     const int n = encoder.dimension();
     std::uint32_t word = 0;
     for (int j = 0; j < QR_FIN_MAX; ++j) {
-        const COORD& pos = QREncoder::fmtinfopos[copy][j];
+        const COORD& pos = EngineTestAccess::fmtinfopos[copy][j];
         word |= static_cast<std::uint32_t>(encoder.isBlack(wrap(pos.ypos, n), wrap(pos.xpos, n))) << j;
     }
     return word;
@@ -140,14 +140,14 @@ TEST(EngineVersionInfo, WordsAreTheBchCodeOfTheVersion)
 {
     for (int v = 0; v <= QR_VER_MAX; ++v) {
         if (v < 7) {
-            EXPECT_EQ(QREncoder::verinfo[v], -1);
+            EXPECT_EQ(EngineTestAccess::verinfo[v], -1);
             continue;
         }
         std::uint32_t rem = static_cast<std::uint32_t>(v) << 12;
         for (int bit = 17; bit >= 12; --bit)
             if ((rem >> bit) & 1)
                 rem ^= 0x1F25u << (bit - 12);
-        EXPECT_EQ(QREncoder::verinfo[v], static_cast<std::int32_t>((static_cast<std::uint32_t>(v) << 12) | rem)) << v;
+        EXPECT_EQ(EngineTestAccess::verinfo[v], static_cast<std::int32_t>((static_cast<std::uint32_t>(v) << 12) | rem)) << v;
     }
 }
 

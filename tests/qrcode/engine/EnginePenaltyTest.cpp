@@ -11,7 +11,7 @@
 namespace {
 
 // The rules written out module by module.
-int referencePenalty(const QREncoder& e)
+int referencePenalty(const EngineTestAccess& e)
 {
     const int n = e.dimension();
     auto dark = [&](bool byRow, int line, int k) { return byRow ? e.isBlack(line, k) : e.isBlack(k, line); };
@@ -94,7 +94,7 @@ TEST(EnginePenalty, MatchesReferenceOnRandomMatrices)
     std::mt19937 rng(7);
     auto encoder = makeEncoder(1, QR_ECL_L);
     for (int trial = 0; trial < 60; ++trial) {
-        encoder->FVersion = 1 + trial % 8;
+        encoder->FInput.FVersion = 1 + trial % 8;
         const int n = encoder->dimension();
         const unsigned threshold = rng() % 100;
         for (int i = 0; i < n; ++i)

@@ -13,18 +13,18 @@ using testing::ElementsAreArray;
 
 TEST(EngineReedSolomon, FieldAndGeneratorTables)
 {
-    EXPECT_EQ(QREncoder::exp2fac[0], 1);
-    EXPECT_EQ(QREncoder::exp2fac[8], 0x1D);
-    EXPECT_EQ(QREncoder::exp2fac[255], 1);
+    EXPECT_EQ(EngineTestAccess::exp2fac[0], 1);
+    EXPECT_EQ(EngineTestAccess::exp2fac[8], 0x1D);
+    EXPECT_EQ(EngineTestAccess::exp2fac[255], 1);
     for (int x = 1; x < 256; ++x)
-        EXPECT_EQ(QREncoder::exp2fac[QREncoder::fac2exp[x]], x);
-    EXPECT_THAT(std::vector<int>(QREncoder::gftable[7].begin(), QREncoder::gftable[7].begin() + 8),
+        EXPECT_EQ(EngineTestAccess::exp2fac[EngineTestAccess::fac2exp[x]], x);
+    EXPECT_THAT(std::vector<int>(EngineTestAccess::gftable[7].begin(), EngineTestAccess::gftable[7].begin() + 8),
                 ElementsAre(87, 229, 146, 149, 238, 102, 21, 0));
-    EXPECT_THAT(std::vector<int>(QREncoder::gftable[10].begin(), QREncoder::gftable[10].begin() + 10),
+    EXPECT_THAT(std::vector<int>(EngineTestAccess::gftable[10].begin(), EngineTestAccess::gftable[10].begin() + 10),
                 ElementsAre(251, 67, 46, 61, 118, 70, 64, 94, 32, 45));
     for (int e : {1, 8, 9, 11, 19, 21, 67})
         for (int j = 0; j < QR_RSW_MAX; ++j)
-            EXPECT_EQ(QREncoder::gftable[e][j], 0) << e;
+            EXPECT_EQ(EngineTestAccess::gftable[e][j], 0) << e;
 }
 
 TEST(EngineReedSolomon, StandardExampleAtOneM)

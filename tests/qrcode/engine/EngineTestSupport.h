@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers for the QR engine tests.
+// Shared helpers for the QR engine tests, and the one way they reach its internals.
 #include "qrcode/engine/QREncoder.h"
 #include "tests/support/QrDecode.h"
 
@@ -7,14 +7,62 @@
 #include <string>
 #include <vector>
 
+using qrengine::COORD;
+using qrengine::E8;
+using qrengine::EA;
+using qrengine::EK;
+using qrengine::EN;
+using qrengine::NAV;
+
+// The encoder with its steps, work areas and tables in reach, so each step can be
+// driven and checked alone.
+class EngineTestAccess : public QREncoder {
+public:
+    using QREncoder::FEmodeR;
+    using QREncoder::FInput;
+    using QREncoder::FMasktypeR;
+
+    using QREncoder::codeword;
+    using QREncoder::dataword;
+    using QREncoder::ecword;
+    using QREncoder::srclen;
+    using QREncoder::symbol;
+    using QREncoder::vertable;
+    using QREncoder::xpos;
+    using QREncoder::ypos;
+
+    using QREncoder::alnumtable;
+    using QREncoder::charclass;
+    using QREncoder::exp2fac;
+    using QREncoder::fac2exp;
+    using QREncoder::fmtinfopos;
+    using QREncoder::gftable;
+    using QREncoder::verinfo;
+
+    using QREncoder::CharClassOf;
+    using QREncoder::qrComputeECWord;
+    using QREncoder::qrEncodeDataWordA;
+    using QREncoder::qrEncodeDataWordM;
+    using QREncoder::qrEvaluateMaskPattern;
+    using QREncoder::qrFillCodeWord;
+    using QREncoder::qrFillFormatInfo;
+    using QREncoder::qrFillFunctionPattern;
+    using QREncoder::qrGetEncodedLength;
+    using QREncoder::qrGetSourceRegion;
+    using QREncoder::qrInitPosition;
+    using QREncoder::qrMakeCodeWord;
+    using QREncoder::qrNextPosition;
+    using QREncoder::qrSetMaskPattern;
+};
+
 // The encoder's work areas are large; keep them off the stack.
-inline std::unique_ptr<QREncoder> makeEncoder(int version, int level, int mode = -1, int mask = -1)
+inline std::unique_ptr<EngineTestAccess> makeEncoder(int version, int level, int mode = -1, int mask = -1)
 {
-    auto encoder = std::make_unique<QREncoder>();
-    encoder->FVersion = version;
-    encoder->FEclevel = level;
-    encoder->FEmode = encoder->FEmodeR = mode;
-    encoder->FMasktype = encoder->FMasktypeR = mask;
+    auto encoder = std::make_unique<EngineTestAccess>();
+    encoder->FInput.FVersion = version;
+    encoder->FInput.FEclevel = level;
+    encoder->FInput.FEmode = encoder->FEmodeR = mode;
+    encoder->FInput.FMasktype = encoder->FMasktypeR = mask;
     return encoder;
 }
 
@@ -23,9 +71,9 @@ inline void load(QREncoder& encoder, const std::string& bytes)
     encoder.setSource(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
-inline std::vector<std::uint8_t> datawords(const QREncoder& encoder)
+inline std::vector<std::uint8_t> datawords(const EngineTestAccess& encoder)
 {
-    const int n = encoder.vertable[encoder.FVersion].ecl[encoder.FEclevel].datawords;
+    const int n = encoder.vertable[encoder.FInput.FVersion].ecl[encoder.FInput.FEclevel].datawords;
     return {encoder.dataword, encoder.dataword + n};
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 TEST(EngineVersionTable, EveryVersionAndLevelIsConsistent)
 {
-    const auto encoder = std::make_unique<QREncoder>();
+    const auto encoder = std::make_unique<EngineTestAccess>();
     for (int v = 1; v <= QR_VER_MAX; ++v) {
         const QR_VERTABLE& ver = encoder->vertable[v];
         SCOPED_TRACE(v);
@@ -33,8 +33,8 @@ TEST(EngineVersionTable, EveryVersionAndLevelIsConsistent)
                 EXPECT_EQ(ecl.rsb[1].totalwords - ecl.rsb[1].datawords, ecl.rsb[0].totalwords - ecl.rsb[0].datawords);
             }
             // Each capacity is the longest segment that fits, and one more does not.
-            encoder->FVersion = v;
-            encoder->FEclevel = level;
+            encoder->FInput.FVersion = v;
+            encoder->FInput.FEclevel = level;
             for (int mode = 0; mode < QR_EM_MAX; ++mode) {
                 const int perChar = mode == QR_EM_KANJI ? 2 : 1;
                 const int cap = ecl.capacity[mode];
@@ -47,7 +47,7 @@ TEST(EngineVersionTable, EveryVersionAndLevelIsConsistent)
 
 TEST(EngineVersionTable, TellingRowsMatchTheStandard)
 {
-    const auto encoder = std::make_unique<QREncoder>();
+    const auto encoder = std::make_unique<EngineTestAccess>();
     const auto& v1 = encoder->vertable[1];
     EXPECT_EQ(v1.totalwords, 26);
     EXPECT_EQ(v1.remainedbits, 0);
@@ -99,7 +99,7 @@ TEST_P(EngineGetVersion, PicksSmallestFittingVersionOrForty)
 {
     const VersionCase c = GetParam();
     auto encoder = makeEncoder(1, c.level, c.modeR);
-    encoder->FCount = c.count;
+    encoder->FInput.FCount = c.count;
     EXPECT_EQ(encoder->GetVersion(c.len), c.version);
 }
 
@@ -115,7 +115,7 @@ TEST(EngineGetCapacity, UsesLastModeAndCount)
 {
     auto encoder = makeEncoder(1, QR_ECL_L);
     EXPECT_EQ(encoder->GetCapacity(), 25);
-    encoder->FCount = 3;
+    encoder->FInput.FCount = 3;
     EXPECT_EQ(encoder->GetCapacity(), 75);
     encoder->FEmodeR = QR_EM_NUMERIC;
     EXPECT_EQ(encoder->GetCapacity(), 123);
