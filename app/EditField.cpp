@@ -1,5 +1,6 @@
 #include "app/EditField.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -24,6 +25,27 @@ public:
 
 private:
     EditField::LetterCase mLetterCase;
+};
+
+// Qt moves the focus on a mouse press before it delivers the press. When a field
+// refuses the focus, this swallows the press (and its release) on the widget that
+// tried to take it, so the click that was refused does nothing.
+class ClickStopper : public QObject {
+public:
+    explicit ClickStopper(QWidget* taker)
+        : QObject(taker)
+    {
+        taker->installEventFilter(this);
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+               || type == QEvent::MouseButtonDblClick;
+    }
 };
 
 bool isFocusKey(const QKeyEvent& event)
@@ -110,6 +132,8 @@ void EditField::focusOutEvent(QFocusEvent* event)
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     if (!CanExit()) {
+        if (QWidget* taker = QApplication::focusWidget(); taker && taker != this && event->reason() == Qt::MouseFocusReason)
+            new ClickStopper(taker);
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
         return;
     }

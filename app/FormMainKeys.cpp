@@ -33,17 +33,20 @@ QString trimmedKey(const QString& key)
 
 } // namespace
 
+// A masked field with required digits missing gives no key at all.
 QString TFormMain::KeyOfPage(int index) const
 {
     switch (index) {
     case 0:
         return edEmail->text();
-    case 1:
-        return QString::fromStdString(CleanFoneNumber(edTelefone->Digits().toStdString()));
+    case 1: {
+        const QString digits = edTelefone->CompleteDigits();
+        return digits.isEmpty() ? QString() : QString::fromStdString(CleanFoneNumber(digits.toStdString()));
+    }
     case 2:
-        return edCPF->Digits();
+        return edCPF->CompleteDigits();
     case 3:
-        return edCnpj->Digits();
+        return edCnpj->CompleteDigits();
     case 4:
         return edChaveAleatoria->text();
     }

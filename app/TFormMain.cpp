@@ -4,6 +4,7 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
+#include "pix/Amount.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -144,7 +145,7 @@ void TFormMain::CreateControls()
     setBackground(edChavePixMonitor, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
 
     label(this, 34, 120, QStringLiteral("Valor PIX"));
-    edValorPix = editField(this, {83, 117, 73, 21}, QStringLiteral("1,89"));
+    edValorPix = editField(this, {83, 117, 73, 21}, QString::fromStdString(formatAmount(Amount{189}, mRegional)));
     edValorPix->setAlignment(Qt::AlignRight);
 
     const QString expired = QStringLiteral("(Caducaram - Evite usar !)");

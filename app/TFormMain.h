@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 class ColorPicker;
 class EditField;
@@ -129,7 +130,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+public:
+    // One of the window's entries in Config.cfg.
+    struct FieldSetting;
+
 private:
+    std::vector<FieldSetting> FieldSettings();
     void CreateControls();
     void ConnectHandlers();
     // Runs a handler; an error it raises is reported with its text and the window goes on.

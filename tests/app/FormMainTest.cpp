@@ -85,9 +85,9 @@ protected:
         return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
-    TFormMain& open()
+    TFormMain& open(RegionalSettings regional = RegionalSettings::brazilian())
     {
-        form = std::make_unique<TFormMain>(folder.path().toStdString(), RegionalSettings::brazilian());
+        form = std::make_unique<TFormMain>(folder.path().toStdString(), std::move(regional));
         form->SetMessageSink([this](const QString& text) { messages << text; });
         form->SetUrlOpener([this](const QUrl& url) { opened << url; });
         form->show();
@@ -633,6 +633,158 @@ TEST_F(FormMainTest, AnIncompleteCpfKeepsTheFocusUntilCompletedOrUndone)
     EXPECT_EQ(QApplication::focusWidget(), w.edValorPix);
     EXPECT_EQ(w.mChavePix, "12345678989");
 }
+
+TEST_F(FormMainTest, UnderADecimalPointTheFirstStartShowsNoErrorAndAmountsUseThePoint)
+{
+    TFormMain& w = open(RegionalSettings{"."});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(w.edValorPix->text(), "1.90");
+    EXPECT_TRUE(w.EditResultPix->text().contains("54041.90"));
+    type(w.edValorPix, "5");
+    EXPECT_EQ(w.edValorPix->text(), "19.05");
+}
+
+struct TooLargeCase {
+    const char* name;
+    QString text;
+    QString typed;
+    QString expected;
+};
+
+class AmountLimitTest : public FormMainTest, public ::testing::WithParamInterface<TooLargeCase> {};
+
+// Object 54 holds at most 13 characters: 9999999999.99 is the largest amount a code carries.
+TEST_P(AmountLimitTest, DigitsGoUpToTheLargestAmountACodeCarries)
+{
+    const TooLargeCase& c = GetParam();
+    TFormMain& w = open();
+    w.edValorPix->setText(c.text);
+    type(w.edValorPix, c.typed);
+    EXPECT_EQ(w.edValorPix->text(), c.expected);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Amounts, AmountLimitTest,
+    ::testing::Values(TooLargeCase{"UpToTheLimit", "999999999,99", "9", "9999999999,99"},
+                      TooLargeCase{"PastTheLimitDropped", "9999999999,99", "9", "9999999999,99"},
+                      TooLargeCase{"BackspaceAtTheLimit", "9999999999,99", "\b\b", "999999999,99"},
+                      TooLargeCase{"NineteenDigitsTakeNoDigit", "12345678901234567,89", "1", "12345678901234567,89"},
+                      TooLargeCase{"NineteenDigitsTakeBackspace", "12345678901234567,89", "\b", "12345678901234567,8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormMainTest, AnAmountTooLargeForTheCodeIsRefusedAsTooLarge)
+{
+    TFormMain& w = open();
+    const QString code = w.EditResultPix->text();
+    for (const QString& amount : {QStringLiteral("10000000000,00"), QStringLiteral("1234567890123456789,00")}) {
+        SCOPED_TRACE(amount.toStdString());
+        messages.clear();
+        w.edValorPix->setText(amount);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains("muito alto")) << messages[0].toStdString();
+        EXPECT_EQ(w.EditResultPix->text(), code);
+    }
+    messages.clear();
+    w.edValorPix->setText("9999999999,99");
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"Novo PIX criado com sucesso !"});
+    EXPECT_TRUE(w.EditResultPix->text().contains("54139999999999.99"));
+}
+
+struct MaskedKeyCase {
+    const char* name;
+    int page;
+    MaskedEdit* TFormMain::*field;
+    QString typed;    // every required digit
+    QString key;      // the key those digits give
+    QString partial;  // required digits missing
+};
+
+const MaskedKeyCase kMaskedKeyCases[] = {
+    {"Telephone", 1, &TFormMain::edTelefone, "21987654321", "+5521987654321", "2198"},
+    {"Cpf", 2, &TFormMain::edCPF, "98765432100", "98765432100", "987"},
+    {"Cnpj", 3, &TFormMain::edCnpj, "11222333000181", "11222333000181", "1122"},
+};
+
+class MaskedKeyTest : public FormMainTest, public ::testing::WithParamInterface<MaskedKeyCase> {
+protected:
+    MaskedEdit* enter(TFormMain& w)
+    {
+        w.PagePix->setCurrentIndex(GetParam().page);
+        MaskedEdit* field = w.*GetParam().field;
+        field->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        return field;
+    }
+
+    void retype(MaskedEdit* field, const QString& digits)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, digits);
+    }
+};
+
+// Esc brings back what the field held when the user last entered it, not what it held at start.
+TEST_P(MaskedKeyTest, EscRestoresWhatTheFieldHeldOnTheLastEntry)
+{
+    const MaskedKeyCase& c = GetParam();
+    TFormMain& w = open();
+    MaskedEdit* field = enter(w);
+    retype(field, c.typed);
+    leave(field);
+    ASSERT_EQ(w.mChavePix, c.key);
+
+    field->setFocus(Qt::TabFocusReason);
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_5);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->Digits(), c.typed);
+    leave(field);
+    EXPECT_EQ(w.mChavePix, c.key);
+    EXPECT_EQ(w.edChavePixMonitor->text(), c.key);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The click that tried to take the focus from an incomplete field does nothing.
+TEST_P(MaskedKeyTest, AFieldThatKeepsTheFocusStopsTheClick)
+{
+    const MaskedKeyCase& c = GetParam();
+    TFormMain& w = open();
+    const QString code = w.EditResultPix->text();
+    MaskedEdit* field = enter(w);
+    retype(field, c.partial);
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_FALSE(messages[0].contains("sucesso"));
+    EXPECT_EQ(w.EditResultPix->text(), code);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+// A value with required digits missing (here from the settings) never becomes the key.
+TEST_P(MaskedKeyTest, AnIncompleteValueIsNeverTheKey)
+{
+    writeSettings({QStringLiteral("edTelefone: 2198"), QStringLiteral("edCPF: 987"), QStringLiteral("EdCNPJ: 1122")});
+    TFormMain& w = open();
+    MaskedEdit* field = enter(w);
+    EXPECT_EQ(w.edChavePixMonitor->text(), "");
+    EXPECT_EQ(w.mChavePix, "");
+    leave(field);
+    EXPECT_EQ(w.edChavePixMonitor->text(), "");
+    EXPECT_EQ(w.mChavePix, "");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    QTest::mouseClick(w.Button1, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{"Chave PIX inválida."});
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, MaskedKeyTest, ::testing::ValuesIn(kMaskedKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 
 TEST_F(FormMainTest, TheTelephoneAreaCodeIsOptional)
 {
