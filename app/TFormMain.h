@@ -50,8 +50,9 @@ public:
     std::filesystem::path ConfigPath() const;
     // The picture file beside the program, written by the save command and the e-mail window.
     std::filesystem::path QrCodePicturePath() const;
-    // Writes the current QR picture (natural size) as PNG; nothing without a picture.
-    // Throws std::runtime_error when the file cannot be written.
+    // Writes the current QR picture (natural size) as PNG through a temporary file
+    // beside the target; nothing without a picture. Throws std::runtime_error when
+    // the file cannot be written, leaving the old file as it was.
     void SaveQrCodePicture() const;
 
     // State the handlers keep.

@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 #include <memory>
 
 namespace {
@@ -870,6 +872,37 @@ TEST_F(FormMainTest, SavingWritesARealPngBesideTheProgram)
 
     ASSERT_TRUE(QDir(folder.path()).removeRecursively());
     EXPECT_THROW(w.btnSalvarQrCodeClick(), std::runtime_error);
+}
+
+// A write that fails half way (here: the file size limit, as a full disk would) keeps
+// the picture saved before, leaves no partial file behind and is reported.
+TEST_F(FormMainTest, AFailedSaveKeepsTheOldPictureAndIsReported)
+{
+    TFormMain& w = open();
+    w.SaveQrCodePicture();
+    QFile saved(folder.filePath("Qrcode.png"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    ASSERT_GT(before.size(), 200);
+
+    w.btnSalvarQrCode->setEnabled(true);
+    {
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{100, limit.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QTest::mouseClick(w.btnSalvarQrCode, Qt::LeftButton);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].contains("Qrcode.png")) << messages[0].toStdString();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"Qrcode.png"});
 }
 
 struct ValidatorCase {
