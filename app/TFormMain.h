@@ -3,6 +3,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigMessages.h"
 #include "pix/RegionalSettings.h"
+#include "ui/MessageBox.h"
 
 #include <QString>
 #include <QUrl>
@@ -37,11 +38,8 @@ public:
                        RegionalSettings regional = RegionalSettings::fromSystem(), QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // Every message of the window goes through here: a plain modal box captioned
-    // "Dovrel" unless another sink is set (tests collect the texts instead).
-    using MessageSink = std::function<void(const QString& text)>;
-    void ShowMessage(const QString& text);
-    void SetMessageSink(MessageSink sink);
+    // The window's messages go to sink instead of a message box.
+    void SetMessageSink(MessageBox::Sink sink);
 
     // Opens a web page in the user's browser unless another opener is set.
     using UrlOpener = std::function<void(const QUrl& address)>;
@@ -55,6 +53,83 @@ public:
     // the file cannot be written, leaving the old file as it was.
     void SaveQrCodePicture() const;
 
+    // The key as last taken (saved as "edChavePix:"), and the last generated payload
+    // (without its CRC) and CRC.
+    const QString& ChavePix() const { return mChavePix; }
+    const QString& QrCodePix() const { return mQrCodePix; }
+    const QString& CRCPix() const { return mCRCPIX; }
+
+    // One of the window's entries in Config.cfg.
+    struct FieldSetting;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void FormShow();
+    void FormClose();
+    void Button1Click();
+    void btnValidarClick();
+    void Button3Click();
+    void Button4Click();
+
+    void btrnCopyQrCodeCodeClick();
+    void btrnCopyQrCodeImgClick();
+    void btnSalvarQrCodeClick();
+
+    void PagePixChange();
+    void edEmailExit();
+    void edTelefoneExit();
+    void edCPFExit();
+    void edCnpjExit();
+    void edChaveAleatoriaExit();
+    void edDescritivoExit();
+
+private:
+    void GeraPix(bool mAviso);
+    QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
+                           const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
+    void RenderQrCodeImage(const QString& mText);
+    void CalcChaveLivre(const QString& Chave, const QString& Livre);
+    void LoadConfig();
+    void SaveConfig();
+
+    // Entry rules: each gets a typed character before it takes effect and returns
+    // what the field takes (a null character drops the key).
+    QChar edCidadeKeyPress(QChar Key);
+    QChar edPagadorKeyPress(QChar Key);
+    QChar EdTEXIDKeyPress(QChar Key);
+    QChar edDescritivoKeyPress(QChar Key);
+    QChar edValorPixKeyPress(QChar Key);
+
+    std::vector<FieldSetting> FieldSettings();
+    void CreateControls();
+    void ConnectHandlers();
+    void ShowMessage(const QString& text);
+    // Runs a handler; an error it raises is reported with its text and the window goes on.
+    // Returns false when it reported an error.
+    template <typename Handler>
+    bool Reported(Handler&& handler);
+    QString KeyOfPage(int index) const;
+    void TakeKey(const QString& key);
+    // A typed field's length limit, and the length from which its font turns red.
+    struct LengthRule {
+        int limit;
+        int redFrom;
+    };
+    static constexpr LengthRule kCidadeRule{15, 10};
+    static constexpr LengthRule kPagadorRule{25, 10};
+    static constexpr LengthRule kTxidRule{25, 18};
+    QChar LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar Key);
+    static void ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field);
+
+    std::filesystem::path mSettingsFolder;
+    RegionalSettings mRegional;
+    MessageBox mMessages{this};
+    UrlOpener mUrlOpener;
+    ConfigMessageHandler mPreviousConfigMessageHandler;
+
     // State the handlers keep.
     QString mChavePix;
     QString mQrCodePix;
@@ -62,7 +137,7 @@ public:
     int mTextoLivre = 0;
     int mTamChave = 0;
 
-    // Controls.
+    // Controls, each also found by its name (findChild).
     QTabWidget* PagePix;
     EditField* edEmail;
     MaskedEdit* edTelefone;
@@ -92,75 +167,6 @@ public:
     QPushButton* btnValidar;
     QPushButton* Button4;
     QPushButton* Button3;
-
-public slots:
-    void FormShow();
-    void FormClose();
-    void Button1Click();
-    void GeraPix(bool mAviso);
-    QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
-                           const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
-    void btnValidarClick();
-    void Button3Click();
-    void Button4Click();
-
-    void RenderQrCodeImage(const QString& mText);
-    void btrnCopyQrCodeCodeClick();
-    void btrnCopyQrCodeImgClick();
-    void btnSalvarQrCodeClick();
-
-    void PagePixChange();
-    void edEmailExit();
-    void edTelefoneExit();
-    void edCPFExit();
-    void edCnpjExit();
-    void edChaveAleatoriaExit();
-    void edDescritivoExit();
-    void CalcChaveLivre(const QString& Chave, const QString& Livre);
-
-    void edCidadeKeyPress(QChar& Key);
-    void edPagadorKeyPress(QChar& Key);
-    void EdTEXIDKeyPress(QChar& Key);
-    void edDescritivoKeyPress(QChar& Key);
-    void edValorPixKeyPress(QChar& Key);
-
-    void LoadConfig();
-    void SaveConfig();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-public:
-    // One of the window's entries in Config.cfg.
-    struct FieldSetting;
-
-private:
-    std::vector<FieldSetting> FieldSettings();
-    void CreateControls();
-    void ConnectHandlers();
-    // Runs a handler; an error it raises is reported with its text and the window goes on.
-    // Returns false when it reported an error.
-    template <typename Handler>
-    bool Reported(Handler&& handler);
-    QString KeyOfPage(int index) const;
-    void TakeKey(const QString& key);
-    // A typed field's length limit, and the length from which its font turns red.
-    struct LengthRule {
-        int limit;
-        int redFrom;
-    };
-    static constexpr LengthRule kCidadeRule{15, 10};
-    static constexpr LengthRule kPagadorRule{25, 10};
-    static constexpr LengthRule kTxidRule{25, 18};
-    void LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar& Key);
-    static void ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field);
-
-    std::filesystem::path mSettingsFolder;
-    RegionalSettings mRegional;
-    MessageSink mMessageSink;
-    UrlOpener mUrlOpener;
-    ConfigMessageHandler mPreviousConfigMessageHandler;
 };
 
 template <typename Handler>

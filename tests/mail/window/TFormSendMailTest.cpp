@@ -21,11 +21,13 @@ namespace {
 // Records the user messages instead of showing boxes.
 class SendMailWindow : public TFormSendMail {
 public:
-    using TFormSendMail::TFormSendMail;
+    template <typename... Args>
+    explicit SendMailWindow(Args&&... args)
+        : TFormSendMail(std::forward<Args>(args)...)
+    {
+        setMessageSink([this](const QString& text) { messages << text; });
+    }
     QStringList messages;
-
-protected:
-    void showMessage(const QString& text) override { messages << text; }
 };
 
 class TFormSendMailTest : public testing::Test {
