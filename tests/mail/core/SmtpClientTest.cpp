@@ -64,8 +64,6 @@ struct LoginCase {
     QString errorStart;        // when not delivered
     QStringList serverExtra;   // beside the login the server requires
 };
-void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
-
 class SmtpSendTest : public testing::TestWithParam<LoginCase> {};
 
 // The server requires a login when the case has a user; plain text otherwise.
@@ -158,8 +156,6 @@ struct TlsCase {
     bool trustOtherCa;
     bool delivered;
 };
-void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
-
 class SmtpStartTlsTest : public SmtpTlsTest, public testing::WithParamInterface<TlsCase> {};
 
 TEST_P(SmtpStartTlsTest, DeliversOnlyToAVerifiedServer)
@@ -244,8 +240,6 @@ struct BadInputCase {
     QString to;
     QString subject;
 };
-void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
-
 class SmtpBadInputTest : public testing::TestWithParam<BadInputCase> {};
 
 // Refused before any connection: nothing is reported, the error says why.

@@ -211,8 +211,6 @@ struct FailureCase {
     QString logLine;  // after the time stamp's " - "
     bool lastLine;    // the log ends with it
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
 class TFormSendMailFailureTest : public TFormSendMailTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TFormSendMailFailureTest, LogsTheReasonThenShowsTheErrorBox)
