@@ -148,6 +148,7 @@ void TFormMain::CreateControls()
     makeReadOnlyField(edChavePixMonitor);
 
     label(this, 34, 120, QStringLiteral("Valor PIX"));
+    // The design amount 1,89, written with the user's decimal separator.
     edValorPix = editField(this, {83, 117, 73, 21}, QString::fromStdString(formatAmount(Amount{189}, mRegional)));
     edValorPix->setAlignment(Qt::AlignRight);
 
@@ -210,6 +211,7 @@ void TFormMain::CreateControls()
                      QStringLiteral("Envia e-mail com imagem in-line "), 4);
     Button3 = button(this, {394, 540, 73, 45}, QStringLiteral("Sair"), {}, 3);
 
+    // Controls are found by their names, as the e-mail window's are.
     const std::pair<QObject*, const char*> names[] = {
         {PagePix, "PagePix"},
         {edEmail, "edEmail"},
