@@ -4,11 +4,11 @@
 
 #include <QLineEdit>
 
-void FormatarComoMoeda(QObject* Componente, QChar& Key, const RegionalSettings& settings)
+QChar FormatarComoMoeda(QObject* Componente, QChar Key, const RegionalSettings& settings)
 {
     auto* field = qobject_cast<QLineEdit*>(Componente);
     if (!field || !field->inputMask().isEmpty())
-        return;
+        return Key;
     const CurrencyEntryStep step = CurrencyEntryKey(field->text().toStdString(), Key.unicode(), settings);
     if (step.text) {
         field->setCursorPosition(int(field->text().size()));
@@ -20,6 +20,5 @@ void FormatarComoMoeda(QObject* Componente, QChar& Key, const RegionalSettings& 
             field->setCursorPosition(0);
         }
     }
-    if (!step.keyPasses)
-        Key = QChar(0);
+    return step.keyPasses ? Key : QChar();
 }

@@ -8,6 +8,7 @@ class QObject;
 
 // The amount field's currency entry: a digit, backspace or tab reformats a plain
 // line edit's text so that digits shift in from the right; only backspace and tab
-// reach the field afterwards (Key is set to 0 otherwise). Other components are left
-// alone. Throws PixError when the field holds no number.
-void FormatarComoMoeda(QObject* Componente, QChar& Key, const RegionalSettings& settings);
+// reach the field afterwards: returns Key for them, a null character otherwise.
+// Other components are left alone (Key is returned). Throws PixError when the
+// field holds no number.
+QChar FormatarComoMoeda(QObject* Componente, QChar Key, const RegionalSettings& settings);

@@ -1,5 +1,6 @@
 #include "app/EditField.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -24,6 +25,27 @@ public:
 
 private:
     EditField::LetterCase mLetterCase;
+};
+
+// Qt moves the focus on a mouse press before it delivers the press. When a field
+// refuses the focus, this swallows the press (and its release) on the widget that
+// tried to take it, so the click that was refused does nothing.
+class ClickStopper : public QObject {
+public:
+    explicit ClickStopper(QWidget* taker)
+        : QObject(taker)
+    {
+        taker->installEventFilter(this);
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+               || type == QEvent::MouseButtonDblClick;
+    }
 };
 
 bool isFocusKey(const QKeyEvent& event)
@@ -53,6 +75,16 @@ EditField::EditField(QWidget* parent)
 {
 }
 
+void EditField::SetKeyFilter(KeyFilter filter)
+{
+    mKeyFilter = std::move(filter);
+}
+
+QChar EditField::FilterKey(QChar key) const
+{
+    return mKeyFilter ? mKeyFilter(key) : key;
+}
+
 void EditField::SetLetterCase(LetterCase letterCase)
 {
     delete validator();
@@ -76,24 +108,19 @@ bool EditField::event(QEvent* event)
     // Tab never reaches keyPressEvent, so characters are caught here.
     if (event->type() == QEvent::KeyPress) {
         const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
-        QChar key = typedCharacter(keyEvent);
-        if (!key.isNull()) {
-            emit KeyPress(key);
-            // A rule may drop tab, but never keep the user inside the field.
-            if (key.isNull() && !isFocusKey(keyEvent))
-                return true;
-        }
+        const QChar key = typedCharacter(keyEvent);
+        // A rule may drop tab, but never keep the user inside the field.
+        if (!key.isNull() && FilterKey(key).isNull() && !isFocusKey(keyEvent))
+            return true;
     }
     // Dead keys and compose sequences (how accents are typed on Brazilian keyboards)
     // deliver their characters through the input method: each meets the rule too.
     if (event->type() == QEvent::InputMethod) {
         const auto& input = static_cast<const QInputMethodEvent&>(*event);
         QString kept;
-        for (QChar key : input.commitString()) {
-            emit KeyPress(key);
-            if (!key.isNull())
-                kept += key;
-        }
+        for (const QChar key : input.commitString())
+            if (const QChar taken = FilterKey(key); !taken.isNull())
+                kept += taken;
         if (kept != input.commitString()) {
             QInputMethodEvent filtered(input.preeditString(), input.attributes());
             filtered.setCommitString(kept, input.replacementStart(), input.replacementLength());
@@ -110,6 +137,8 @@ void EditField::focusOutEvent(QFocusEvent* event)
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     if (!CanExit()) {
+        if (QWidget* taker = QApplication::focusWidget(); taker && taker != this && event->reason() == Qt::MouseFocusReason)
+            new ClickStopper(taker);
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
         return;
     }

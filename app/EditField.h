@@ -2,14 +2,24 @@
 
 #include <QLineEdit>
 
-// A line edit that reports typed characters before they take effect (so a rule can
-// drop them) and the moment the focus leaves it for another control of the window.
+#include <functional>
+
+// A line edit that passes typed characters through a filter before they take effect
+// (so a rule can drop them) and reports the moment the focus leaves it for another
+// control of the window.
 class EditField : public QLineEdit {
     Q_OBJECT
 public:
     enum class LetterCase { AsTyped, Upper, Lower };
 
     explicit EditField(QWidget* parent = nullptr);
+
+    // Gets each character as it arrives, typed or composed (backspace is 8, tab 9),
+    // and returns what the field takes: the character, or a null one to drop it.
+    using KeyFilter = std::function<QChar(QChar key)>;
+    void SetKeyFilter(KeyFilter filter);
+    // What the field does with key: the filter's answer (key itself without a filter).
+    QChar FilterKey(QChar key) const;
 
     // Typed and pasted letters become this case.
     void SetLetterCase(LetterCase letterCase);
@@ -19,8 +29,6 @@ public:
     void SetFontColor(const QColor& color);
 
 signals:
-    // A character arrived, typed or composed (backspace is 8, tab 9). Setting key to 0 drops it.
-    void KeyPress(QChar& key);
     // The focus moved to another control of the window.
     void Exit();
 
@@ -29,4 +37,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // Whether the focus may go; a refusing field takes the focus back.
     virtual bool CanExit() { return true; }
+
+private:
+    KeyFilter mKeyFilter;
 };

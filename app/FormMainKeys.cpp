@@ -33,17 +33,20 @@ QString trimmedKey(const QString& key)
 
 } // namespace
 
+// A masked field with required digits missing gives no key at all.
 QString TFormMain::KeyOfPage(int index) const
 {
     switch (index) {
     case 0:
         return edEmail->text();
-    case 1:
-        return QString::fromStdString(CleanFoneNumber(edTelefone->Digits().toStdString()));
+    case 1: {
+        const QString digits = edTelefone->CompleteDigits();
+        return digits.isEmpty() ? QString() : QString::fromStdString(CleanFoneNumber(digits.toStdString()));
+    }
     case 2:
-        return edCPF->Digits();
+        return edCPF->CompleteDigits();
     case 3:
-        return edCnpj->Digits();
+        return edCnpj->CompleteDigits();
     case 4:
         return edChaveAleatoria->text();
     }
@@ -100,14 +103,15 @@ void TFormMain::CalcChaveLivre(const QString& Chave, const QString& Livre)
     plTextoLivre->setText(QString::number(mTextoLivre));
 }
 
-void TFormMain::LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar& Key)
+QChar TFormMain::LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar Key)
 {
     const int length = int(field->text().size());
     if (length < rule.limit)
         field->SetFontColor(length >= rule.redFrom ? kWarningColor : kNormalColor);
     else if (!isBackspace(Key))
-        Key = QChar(0);
+        Key = QChar();
     ShowRemaining(panel, rule, field);
+    return Key;
 }
 
 void TFormMain::ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field)
@@ -115,36 +119,35 @@ void TFormMain::ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* f
     panel->setText(QString::number(rule.limit - field->text().size()));
 }
 
-void TFormMain::edCidadeKeyPress(QChar& Key)
+QChar TFormMain::edCidadeKeyPress(QChar Key)
 {
-    LimitLength(edCidade, plCidade, kCidadeRule, Key);
+    return LimitLength(edCidade, plCidade, kCidadeRule, Key);
 }
 
-void TFormMain::edPagadorKeyPress(QChar& Key)
+QChar TFormMain::edPagadorKeyPress(QChar Key)
 {
-    LimitLength(edPagador, plMarchant, kPagadorRule, Key);
+    return LimitLength(edPagador, plMarchant, kPagadorRule, Key);
 }
 
-void TFormMain::EdTEXIDKeyPress(QChar& Key)
+QChar TFormMain::EdTEXIDKeyPress(QChar Key)
 {
-    if (!isBackspace(Key) && !isAsciiLetterOrDigit(Key)) {
-        Key = QChar(0);
-        return;
-    }
-    LimitLength(EdTEXID, plTXID, kTxidRule, Key);
+    if (!isBackspace(Key) && !isAsciiLetterOrDigit(Key))
+        return QChar();
+    return LimitLength(EdTEXID, plTXID, kTxidRule, Key);
 }
 
-void TFormMain::edDescritivoKeyPress(QChar& Key)
+QChar TFormMain::edDescritivoKeyPress(QChar Key)
 {
     const int budget = mTextoLivre;
     if (budget < 2)
-        Key = QChar(0);
+        Key = QChar();
     else
         edDescritivo->SetFontColor(edDescritivo->text().size() > budget - 5 ? kWarningColor : kNormalColor);
     CalcChaveLivre(trimmedKey(mChavePix), edDescritivo->text());
+    return Key;
 }
 
-void TFormMain::edValorPixKeyPress(QChar& Key)
+QChar TFormMain::edValorPixKeyPress(QChar Key)
 {
-    FormatarComoMoeda(edValorPix, Key, mRegional);
+    return FormatarComoMoeda(edValorPix, Key, mRegional);
 }

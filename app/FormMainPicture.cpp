@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -60,6 +61,11 @@ void TFormMain::SaveQrCodePicture() const
     if (picture.isNull())
         return;
     const QString path = QString::fromStdString(QrCodePicturePath().string());
-    if (!picture.save(path, "PNG"))
-        throw std::runtime_error("Não foi possível gravar " + path.toStdString());
+    // Written beside the target and renamed over it only when complete, so a failed
+    // write keeps the picture saved before; an uncommitted file is removed. Unbuffered:
+    // QSaveFile::commit() does not see a write that fails while the buffer is flushed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !picture.save(&file, "PNG") || !file.commit())
+        throw std::runtime_error("Não foi possível gravar " + path.toStdString() + ": "
+                                 + file.errorString().toStdString());
 }

@@ -3,6 +3,7 @@
 
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
+#include "pix/Amount.h"
 
 #include <QLabel>
 
@@ -12,45 +13,31 @@
 
 namespace {
 
-struct FieldSetting {
+// 1,90, written with the user's decimal separator.
+constexpr Amount kDefaultAmount{190};
+
+} // namespace
+
+struct TFormMain::FieldSetting {
     const char* key;
-    const char* defaultValue;
+    std::string defaultValue;
     std::function<QString()> get;
     std::function<void(const QString&)> set;
 };
 
-FieldSetting textSetting(const char* key, const char* defaultValue, QLineEdit* field)
+namespace {
+
+using FieldSetting = TFormMain::FieldSetting;
+
+FieldSetting textSetting(const char* key, std::string defaultValue, QLineEdit* field)
 {
-    return {key, defaultValue, [field] { return field->text(); }, [field](const QString& value) { field->setText(value); }};
+    return {key, std::move(defaultValue), [field] { return field->text(); }, [field](const QString& value) { field->setText(value); }};
 }
 
-FieldSetting digitsSetting(const char* key, const char* defaultValue, MaskedEdit* field)
+FieldSetting digitsSetting(const char* key, std::string defaultValue, MaskedEdit* field)
 {
-    return {key, defaultValue, [field] { return field->Digits(); },
+    return {key, std::move(defaultValue), [field] { return field->Digits(); },
             [field](const QString& value) { field->SetDigits(value); }};
-}
-
-// In the order they are read.
-std::vector<FieldSetting> fieldSettings(TFormMain& form)
-{
-    return {
-        {"edChavePix:", "", [&form] { return form.mChavePix; },
-         [&form](const QString& value) {
-             form.mChavePix = value.isEmpty() ? QString::fromLatin1(kPlaceholderEmail) : value;
-             form.edChavePixMonitor->setText(form.mChavePix);
-         }},
-        textSetting("edValorPix:", "1,90", form.edValorPix),
-        textSetting("edDescritivo:", "MECANICA DO ZE", form.edDescritivo),
-        textSetting("edPagador:", "ZEZINHO", form.edPagador),
-        textSetting("EdTEXID:", "RUELA345", form.EdTEXID),
-        textSetting("edCidade:", "CURITIBA", form.edCidade),
-        textSetting("EditResultPix:", "", form.EditResultPix),
-        textSetting("edEmail:", kPlaceholderEmail, form.edEmail),
-        digitsSetting("edTelefone:", "11912345678", form.edTelefone),
-        digitsSetting("edCPF:", "12345678989", form.edCPF),
-        digitsSetting("EdCNPJ:", "12356456000125", form.edCnpj),
-        textSetting("EdCHAVEALEATORIA:", "455a-5455b-65456c-5465d", form.edChaveAleatoria),
-    };
 }
 
 constexpr std::array<std::string_view, 12> kWritingOrder = {
@@ -60,9 +47,32 @@ constexpr std::array<std::string_view, 12> kWritingOrder = {
 
 } // namespace
 
+// In the order they are read.
+std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
+{
+    return {
+        {"edChavePix:", "", [this] { return mChavePix; },
+         [this](const QString& value) {
+             mChavePix = value.isEmpty() ? QString::fromLatin1(kPlaceholderEmail) : value;
+             edChavePixMonitor->setText(mChavePix);
+         }},
+        textSetting("edValorPix:", formatAmount(kDefaultAmount, mRegional), edValorPix),
+        textSetting("edDescritivo:", "MECANICA DO ZE", edDescritivo),
+        textSetting("edPagador:", "ZEZINHO", edPagador),
+        textSetting("EdTEXID:", "RUELA345", EdTEXID),
+        textSetting("edCidade:", "CURITIBA", edCidade),
+        textSetting("EditResultPix:", "", EditResultPix),
+        textSetting("edEmail:", kPlaceholderEmail, edEmail),
+        digitsSetting("edTelefone:", "11912345678", edTelefone),
+        digitsSetting("edCPF:", "12345678989", edCPF),
+        digitsSetting("EdCNPJ:", "12356456000125", edCnpj),
+        textSetting("EdCHAVEALEATORIA:", "455a-5455b-65456c-5465d", edChaveAleatoria),
+    };
+}
+
 void TFormMain::LoadConfig()
 {
-    for (const FieldSetting& setting : fieldSettings(*this))
+    for (const FieldSetting& setting : FieldSettings())
         setting.set(QString::fromStdString(readConfigFileAt(ConfigPath(), setting.key, setting.defaultValue, mConfigErrorSink)));
     ShowRemaining(plTXID, kTxidRule, EdTEXID);
     ShowRemaining(plMarchant, kPagadorRule, edPagador);
@@ -72,7 +82,7 @@ void TFormMain::LoadConfig()
 
 void TFormMain::SaveConfig()
 {
-    const std::vector<FieldSetting> settings = fieldSettings(*this);
+    const std::vector<FieldSetting> settings = FieldSettings();
     for (const std::string_view key : kWritingOrder) {
         const auto setting = std::find_if(settings.begin(), settings.end(),
                                           [key](const FieldSetting& entry) { return entry.key == key; });

@@ -46,12 +46,21 @@ int MaskedEdit::DigitPositions() const
     return positions;
 }
 
+QString MaskedEdit::CompleteDigits() const
+{
+    return hasAcceptableInput() ? Digits() : QString();
+}
+
 bool MaskedEdit::CanExit()
 {
-    if (!isModified() || hasAcceptableInput())
-        return true;
-    QTimer::singleShot(0, this, [this] { emit InvalidInput(); });
-    return false;
+    if (isModified() && !hasAcceptableInput()) {
+        QTimer::singleShot(0, this, [this] { emit InvalidInput(); });
+        return false;
+    }
+    // From here on Esc brings back what the field holds as the user leaves it.
+    mDigitsOnEntry = Digits();
+    setModified(false);
+    return true;
 }
 
 void MaskedEdit::focusInEvent(QFocusEvent* event)

@@ -4,17 +4,20 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
+#include "pix/Amount.h"
+#include "ui/ReadOnlyField.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace {
 
@@ -96,10 +99,12 @@ QPushButton* button(QWidget* parent, QRect place, const QString& caption, const 
     return widget;
 }
 
+// Pages are named TabSheet1, TabSheet2 ... in the order they are added.
 QWidget* keyPage(QTabWidget* pages, const QString& caption)
 {
     auto* page = new QWidget;
     pages->addTab(page, caption);
+    page->setObjectName(QStringLiteral("TabSheet%1").arg(pages->count()));
     return page;
 }
 
@@ -136,11 +141,11 @@ void TFormMain::CreateControls()
 
     label(this, 27, 88, QStringLiteral("Chave PIX"));
     edChavePixMonitor = editField(this, {83, 85, 292, 21}, {});
-    edChavePixMonitor->setReadOnly(true);
-    setBackground(edChavePixMonitor, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    makeReadOnlyField(edChavePixMonitor);
 
     label(this, 34, 120, QStringLiteral("Valor PIX"));
-    edValorPix = editField(this, {83, 117, 73, 21}, QStringLiteral("1,89"));
+    // The design amount 1,89, written with the user's decimal separator.
+    edValorPix = editField(this, {83, 117, 73, 21}, QString::fromStdString(formatAmount(Amount{189}, mRegional)));
     edValorPix->setAlignment(Qt::AlignRight);
 
     const QString expired = QStringLiteral("(Caducaram - Evite usar !)");
@@ -188,8 +193,7 @@ void TFormMain::CreateControls()
 
     label(this, 19, 494, QStringLiteral("QrCode Com CRC"));
     EditResultPix = editField(this, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
-    EditResultPix->setReadOnly(true);
-    setBackground(EditResultPix, QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    makeReadOnlyField(EditResultPix);
 
     btnSalvarQrCode = button(this, {19, 540, 114, 45}, QStringLiteral("Salvar QrCode"),
                              QStringLiteral("Salva imagem do QrCode como PNG na pasta do programa"), 2);
@@ -202,6 +206,42 @@ void TFormMain::CreateControls()
     Button4 = button(this, {319, 540, 70, 45}, QStringLiteral("E-mail"),
                      QStringLiteral("Envia e-mail com imagem in-line "), 4);
     Button3 = button(this, {394, 540, 73, 45}, QStringLiteral("Sair"), {}, 3);
+
+    // Controls are found by their names, as the e-mail window's are.
+    const std::pair<QObject*, const char*> names[] = {
+        {PagePix, "PagePix"},
+        {edEmail, "edEmail"},
+        {edTelefone, "edTelefone"},
+        {edCPF, "edCPF"},
+        {edCnpj, "edCnpj"},
+        {edChaveAleatoria, "edChaveAleatoria"},
+        {edChavePixMonitor, "edChavePixMonitor"},
+        {edValorPix, "edValorPix"},
+        {edDescritivo, "edDescritivo"},
+        {plTextoLivre, "plTextoLivre"},
+        {edPagador, "edPagador"},
+        {plMarchant, "plMarchant"},
+        {EdTEXID, "EdTEXID"},
+        {plTXID, "plTXID"},
+        {edCidade, "edCidade"},
+        {plCidade, "plCidade"},
+        {bevel, "Bevel1"},
+        {Panel1, "Panel1"},
+        {QrCodeImg, "QrCodeImg"},
+        {Button1, "Button1"},
+        {qrsymbolColor, "qrsymbolColor"},
+        {qrBGColor, "qrBGColor"},
+        {cbCheckBox, "cbCheckBox"},
+        {EditResultPix, "EditResultPix"},
+        {btnSalvarQrCode, "btnSalvarQrCode"},
+        {btrnCopyQrCodeCode, "btrnCopyQrCodeCode"},
+        {btrnCopyQrCodeImg, "btrnCopyQrCodeImg"},
+        {btnValidar, "btnValidar"},
+        {Button4, "Button4"},
+        {Button3, "Button3"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
 }
 
 void TFormMain::ConnectHandlers()
@@ -209,11 +249,11 @@ void TFormMain::ConnectHandlers()
     const auto reported = [this](void (TFormMain::*handler)()) {
         return [this, handler] { Reported([this, handler] { (this->*handler)(); }); };
     };
-    // A key whose handler fails has no further effect.
-    const auto reportedKey = [this](void (TFormMain::*handler)(QChar&)) {
-        return [this, handler](QChar& key) {
-            if (!Reported([&] { (this->*handler)(key); }))
-                key = QChar(0);
+    // A key whose rule fails has no further effect.
+    const auto reportedKey = [this](QChar (TFormMain::*rule)(QChar)) {
+        return [this, rule](QChar key) {
+            QChar kept;
+            return Reported([&] { kept = (this->*rule)(key); }) ? kept : QChar();
         };
     };
 
@@ -229,11 +269,11 @@ void TFormMain::ConnectHandlers()
             ShowMessage(QStringLiteral("Valor incompleto: preencha todos os dígitos ou tecle Esc para desfazer."));
         });
 
-    connect(edCidade, &EditField::KeyPress, this, reportedKey(&TFormMain::edCidadeKeyPress));
-    connect(edPagador, &EditField::KeyPress, this, reportedKey(&TFormMain::edPagadorKeyPress));
-    connect(EdTEXID, &EditField::KeyPress, this, reportedKey(&TFormMain::EdTEXIDKeyPress));
-    connect(edDescritivo, &EditField::KeyPress, this, reportedKey(&TFormMain::edDescritivoKeyPress));
-    connect(edValorPix, &EditField::KeyPress, this, reportedKey(&TFormMain::edValorPixKeyPress));
+    edCidade->SetKeyFilter(reportedKey(&TFormMain::edCidadeKeyPress));
+    edPagador->SetKeyFilter(reportedKey(&TFormMain::edPagadorKeyPress));
+    EdTEXID->SetKeyFilter(reportedKey(&TFormMain::EdTEXIDKeyPress));
+    edDescritivo->SetKeyFilter(reportedKey(&TFormMain::edDescritivoKeyPress));
+    edValorPix->SetKeyFilter(reportedKey(&TFormMain::edValorPixKeyPress));
 
     connect(Button1, &QPushButton::clicked, this, reported(&TFormMain::Button1Click));
     connect(btnSalvarQrCode, &QPushButton::clicked, this, reported(&TFormMain::btnSalvarQrCodeClick));
@@ -246,17 +286,12 @@ void TFormMain::ConnectHandlers()
 
 void TFormMain::ShowMessage(const QString& text)
 {
-    if (mMessageSink) {
-        mMessageSink(text);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text, QMessageBox::Ok, this);
-    box.exec();
+    mMessages.show(text);
 }
 
-void TFormMain::SetMessageSink(MessageSink sink)
+void TFormMain::SetMessageSink(MessageBox::Sink sink)
 {
-    mMessageSink = std::move(sink);
+    mMessages.setSink(std::move(sink));
 }
 
 void TFormMain::SetUrlOpener(UrlOpener opener)

@@ -2,6 +2,7 @@
 
 #include "config/ConfigFile.h"
 #include "pix/RegionalSettings.h"
+#include "ui/MessageBox.h"
 
 #include <QString>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 class ColorPicker;
 class EditField;
@@ -35,11 +37,8 @@ public:
                        RegionalSettings regional = RegionalSettings::fromSystem(), QWidget* parent = nullptr);
     ~TFormMain() override;
 
-    // Every message of the window goes through here: a plain modal box captioned
-    // "Dovrel" unless another sink is set (tests collect the texts instead).
-    using MessageSink = std::function<void(const QString& text)>;
-    void ShowMessage(const QString& text);
-    void SetMessageSink(MessageSink sink);
+    // The window's messages go to sink instead of a message box.
+    void SetMessageSink(MessageBox::Sink sink);
 
     // Opens a web page in the user's browser unless another opener is set.
     using UrlOpener = std::function<void(const QUrl& address)>;
@@ -48,9 +47,89 @@ public:
     std::filesystem::path ConfigPath() const;
     // The picture file beside the program, written by the save command and the e-mail window.
     std::filesystem::path QrCodePicturePath() const;
-    // Writes the current QR picture (natural size) as PNG; nothing without a picture.
-    // Throws std::runtime_error when the file cannot be written.
+    // Writes the current QR picture (natural size) as PNG through a temporary file
+    // beside the target; nothing without a picture. Throws std::runtime_error when
+    // the file cannot be written, leaving the old file as it was.
     void SaveQrCodePicture() const;
+
+    // The key as last taken (saved as "edChavePix:"), and the last generated payload
+    // (without its CRC) and CRC.
+    const QString& ChavePix() const { return mChavePix; }
+    const QString& QrCodePix() const { return mQrCodePix; }
+    const QString& CRCPix() const { return mCRCPIX; }
+
+    // One of the window's entries in Config.cfg.
+    struct FieldSetting;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void FormShow();
+    void FormClose();
+    void Button1Click();
+    void btnValidarClick();
+    void Button3Click();
+    void Button4Click();
+
+    void btrnCopyQrCodeCodeClick();
+    void btrnCopyQrCodeImgClick();
+    void btnSalvarQrCodeClick();
+
+    void PagePixChange();
+    void edEmailExit();
+    void edTelefoneExit();
+    void edCPFExit();
+    void edCnpjExit();
+    void edChaveAleatoriaExit();
+    void edDescritivoExit();
+
+private:
+    void GeraPix(bool mAviso);
+    QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
+                           const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
+    void RenderQrCodeImage(const QString& mText);
+    void CalcChaveLivre(const QString& Chave, const QString& Livre);
+    void LoadConfig();
+    void SaveConfig();
+
+    // Entry rules: each gets a typed character before it takes effect and returns
+    // what the field takes (a null character drops the key).
+    QChar edCidadeKeyPress(QChar Key);
+    QChar edPagadorKeyPress(QChar Key);
+    QChar EdTEXIDKeyPress(QChar Key);
+    QChar edDescritivoKeyPress(QChar Key);
+    QChar edValorPixKeyPress(QChar Key);
+
+    std::vector<FieldSetting> FieldSettings();
+    void CreateControls();
+    void ConnectHandlers();
+    void CreatePosterMenu();
+    void ShowMessage(const QString& text);
+    // Runs a handler; an error it raises is reported with its text and the window goes on.
+    // Returns false when it reported an error.
+    template <typename Handler>
+    bool Reported(Handler&& handler);
+    QString KeyOfPage(int index) const;
+    void TakeKey(const QString& key);
+    // A typed field's length limit, and the length from which its font turns red.
+    struct LengthRule {
+        int limit;
+        int redFrom;
+    };
+    static constexpr LengthRule kCidadeRule{15, 10};
+    static constexpr LengthRule kPagadorRule{25, 10};
+    static constexpr LengthRule kTxidRule{25, 18};
+    QChar LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar Key);
+    static void ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field);
+
+    std::filesystem::path mSettingsFolder;
+    RegionalSettings mRegional;
+    MessageBox mMessages{this};
+    UrlOpener mUrlOpener;
+    // Settings that cannot be read are reported in a message box.
+    ConfigErrorSink mConfigErrorSink = [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); };
 
     // State the handlers keep.
     QString mChavePix;
@@ -59,7 +138,7 @@ public:
     int mTextoLivre = 0;
     int mTamChave = 0;
 
-    // Controls.
+    // Controls, each also found by its name (findChild).
     QTabWidget* PagePix;
     EditField* edEmail;
     MaskedEdit* edTelefone;
@@ -89,72 +168,6 @@ public:
     QPushButton* btnValidar;
     QPushButton* Button4;
     QPushButton* Button3;
-
-public slots:
-    void FormShow();
-    void FormClose();
-    void Button1Click();
-    void GeraPix(bool mAviso);
-    QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
-                           const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
-    void btnValidarClick();
-    void Button3Click();
-    void Button4Click();
-
-    void RenderQrCodeImage(const QString& mText);
-    void btrnCopyQrCodeCodeClick();
-    void btrnCopyQrCodeImgClick();
-    void btnSalvarQrCodeClick();
-
-    void PagePixChange();
-    void edEmailExit();
-    void edTelefoneExit();
-    void edCPFExit();
-    void edCnpjExit();
-    void edChaveAleatoriaExit();
-    void edDescritivoExit();
-    void CalcChaveLivre(const QString& Chave, const QString& Livre);
-
-    void edCidadeKeyPress(QChar& Key);
-    void edPagadorKeyPress(QChar& Key);
-    void EdTEXIDKeyPress(QChar& Key);
-    void edDescritivoKeyPress(QChar& Key);
-    void edValorPixKeyPress(QChar& Key);
-
-    void LoadConfig();
-    void SaveConfig();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void CreateControls();
-    void ConnectHandlers();
-    void CreatePosterMenu();
-    // Runs a handler; an error it raises is reported with its text and the window goes on.
-    // Returns false when it reported an error.
-    template <typename Handler>
-    bool Reported(Handler&& handler);
-    QString KeyOfPage(int index) const;
-    void TakeKey(const QString& key);
-    // A typed field's length limit, and the length from which its font turns red.
-    struct LengthRule {
-        int limit;
-        int redFrom;
-    };
-    static constexpr LengthRule kCidadeRule{15, 10};
-    static constexpr LengthRule kPagadorRule{25, 10};
-    static constexpr LengthRule kTxidRule{25, 18};
-    void LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar& Key);
-    static void ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field);
-
-    std::filesystem::path mSettingsFolder;
-    RegionalSettings mRegional;
-    MessageSink mMessageSink;
-    UrlOpener mUrlOpener;
-    // Settings that cannot be read are reported in a message box.
-    ConfigErrorSink mConfigErrorSink = [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); };
 };
 
 template <typename Handler>

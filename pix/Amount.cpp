@@ -39,22 +39,49 @@ bool allDigits(std::string_view text)
     return true;
 }
 
+struct AmountText {
+    std::string_view integerPart;
+    std::string_view fractionPart;
+};
+
+// Digits with at most one regional separator, blanks around.
+std::optional<AmountText> splitAmountText(std::string_view text, const RegionalSettings& settings)
+{
+    text = trimBlanks(text);
+    AmountText parts{text, {}};
+    if (const auto separator = text.find(settings.decimalSeparator);
+        !settings.decimalSeparator.empty() && separator != std::string_view::npos) {
+        parts.integerPart = text.substr(0, separator);
+        parts.fractionPart = text.substr(separator + settings.decimalSeparator.size());
+    }
+    if (parts.integerPart.empty() && parts.fractionPart.empty())
+        return std::nullopt;
+    if (!allDigits(parts.integerPart) || !allDigits(parts.fractionPart))
+        return std::nullopt;
+    return parts;
+}
+
 } // namespace
+
+bool isAmountText(std::string_view text, const RegionalSettings& settings)
+{
+    return splitAmountText(text, settings).has_value();
+}
+
+std::string amountTooLargeMessage(std::string_view text, const RegionalSettings& settings)
+{
+    std::string message = "Valor muito alto: \"";
+    message += text;
+    message += "\" (o máximo é " + formatAmount(kMaxPixAmount, settings) + ")";
+    return message;
+}
 
 std::optional<Amount> parseAmount(std::string_view text, const RegionalSettings& settings)
 {
-    text = trimBlanks(text);
-    std::string_view integerPart = text;
-    std::string_view fractionPart;
-    if (const auto separator = text.find(settings.decimalSeparator);
-        !settings.decimalSeparator.empty() && separator != std::string_view::npos) {
-        integerPart = text.substr(0, separator);
-        fractionPart = text.substr(separator + settings.decimalSeparator.size());
-    }
-    if (integerPart.empty() && fractionPart.empty())
+    const auto parts = splitAmountText(text, settings);
+    if (!parts)
         return std::nullopt;
-    if (!allDigits(integerPart) || !allDigits(fractionPart))
-        return std::nullopt;
+    const auto [integerPart, fractionPart] = *parts;
 
     std::string digits(integerPart);
     digits += fractionPart.substr(0, 2);
@@ -84,11 +111,16 @@ std::string formatAmount(Amount amount, const RegionalSettings& settings)
     const bool negative = amount.centavos < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(amount.centavos)
                                              : static_cast<std::uint64_t>(amount.centavos);
-    const int cents = static_cast<int>(magnitude % 100);
     std::string text = negative ? "-" : "";
-    text += std::to_string(magnitude / 100);
-    text += settings.decimalSeparator;
-    text += static_cast<char>('0' + cents / 10);
-    text += static_cast<char>('0' + cents % 10);
+    text += formatCentavoDigits(std::to_string(magnitude), settings);
     return text;
+}
+
+std::string formatCentavoDigits(std::string_view digits, const RegionalSettings& settings)
+{
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+    std::string padded(digits.size() < 3 ? 3 - digits.size() : 0, '0');
+    padded += digits;
+    const std::size_t cents = padded.size() - 2;
+    return padded.substr(0, cents) + settings.decimalSeparator + padded.substr(cents);
 }

@@ -27,14 +27,17 @@ CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const Re
     if (key != kKeyBackspace && key != kKeyTab && !isDigit(key))
         return {};
 
-    std::string digits(text.empty() ? std::string_view("0,00") : text);
-    if (isDigit(key))
-        digits += static_cast<char>(key);
     // Whatever separators the text holds, what remains is the amount in centavos.
-    digits = TrimBlanksAndControls(withoutChar(TrimBlanksAndControls(withoutChar(digits, '.')), ','));
-
-    const auto amount = amountFromCentavoDigits(digits);
-    if (!amount)
+    std::string digits = TrimBlanksAndControls(
+        withoutChar(TrimBlanksAndControls(withoutChar(text.empty() ? std::string_view("0,00") : text, '.')), ','));
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char ch) { return isDigit(ch); }))
         throw PixError("Valor inválido: \"" + std::string(text) + "\" não é um número");
-    return {formatAmount(*amount, settings), key == kKeyBackspace || key == kKeyTab};
+    if (isDigit(key)) {
+        digits += static_cast<char>(key);
+        // Like a full field: a digit past the largest amount a code carries is dropped.
+        const auto amount = amountFromCentavoDigits(digits);
+        if (!amount || *amount > kMaxPixAmount)
+            return {};
+    }
+    return {formatCentavoDigits(digits, settings), key == kKeyBackspace || key == kKeyTab};
 }

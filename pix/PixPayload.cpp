@@ -33,6 +33,8 @@ std::string orDefault(const std::string& value, std::string_view fallback)
 std::string pixAmount(const std::string& pmValorPix, const RegionalSettings& settings)
 {
     const auto amount = parseAmount(pmValorPix, settings);
+    if (amount ? *amount > kMaxPixAmount : isAmountText(pmValorPix, settings))
+        throw PixError(amountTooLargeMessage(pmValorPix, settings));
     if (!amount)
         throw PixError("Valor inválido: \"" + pmValorPix + "\" (use apenas dígitos e \""
                        + settings.decimalSeparator + "\" como separador decimal)");

@@ -5,6 +5,7 @@
 #include "mail/core/PasswordProtection.h"
 #include "mail/core/TransmissionLog.h"
 #include "picture/PixPicture.h"
+#include "ui/ReadOnlyField.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -12,12 +13,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -46,10 +45,7 @@ public:
 QLineEdit* makeReadOnlyEdit(QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setReadOnly(true);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0)); // silver
-    edit->setPalette(palette);
+    makeReadOnlyField(edit);
     return edit;
 }
 
@@ -387,6 +383,10 @@ void TFormSendMail::SmtpTLSNotAvailable()
 
 void TFormSendMail::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
-    box.exec();
+    mMessages.show(text);
+}
+
+void TFormSendMail::setMessageSink(MessageBox::Sink sink)
+{
+    mMessages.setSink(std::move(sink));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/core/SmtpClient.h"
+#include "ui/MessageBox.h"
 
 #include <QDialog>
 #include <QImage>
@@ -32,6 +33,9 @@ public:
 
     void done(int result) override; // every way of closing ends here
 
+    // User messages go to sink instead of a message box.
+    void setMessageSink(MessageBox::Sink sink);
+
 signals:
     // After the outcome's message box was dismissed.
     void sendFinished(bool delivered);
@@ -41,8 +45,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // The one place user messages go; a plain box with an OK button.
-    virtual void showMessage(const QString& text);
 
 private slots:
     void cbShowSenhaClick(bool checked);
@@ -62,11 +64,13 @@ private:
     void sendDone(const SmtpResult& result);
     void LogEmail(const QString& msg);
     void setSending(bool sending);
+    void showMessage(const QString& text);
 
     const QString mCode;
     const QImage mPicture;
     const std::filesystem::path mFolder;
     bool mShown = false;
+    MessageBox mMessages{this};
 
     QTabWidget* pgEmail = nullptr;
     QWidget* TabSheet1 = nullptr;

@@ -21,8 +21,6 @@ struct CliCase {
     int exitCode;
     QString errContains;
 };
-void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
-
 class CliMailTest : public testing::TestWithParam<CliCase> {
 protected:
     static void SetUpTestSuite() { certificates = new TestCertificates; }

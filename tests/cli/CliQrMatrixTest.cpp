@@ -1,6 +1,7 @@
 // dovrel-cli qr --matrix: the engine's module matrix printed as rows of 0 and 1,
 // read back by ZXing-cpp.
 #include "tests/support/CliRun.h"
+#include "tests/support/PrintTo.h"
 #include "tests/support/QrDecode.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,6 @@ struct MatrixCase {
     std::string ecLevel;
 };
 
-void PrintTo(const MatrixCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class CliMatrix : public testing::TestWithParam<MatrixCase> {};
 
 TEST_P(CliMatrix, PrintsASymbolThatDecodes)
@@ -79,11 +75,6 @@ struct RefusalCase {
     QStringList args;
     std::string message;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CliMatrixRefusal : public testing::TestWithParam<RefusalCase> {};
 

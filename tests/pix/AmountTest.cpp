@@ -1,5 +1,8 @@
 #include "pix/Amount.h"
 
+#include "pix/CurrencyEntry.h"
+#include "pix/PixPayload.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,6 +79,61 @@ TEST(AmountFromCentavoDigits, TypedDigitsAreHundredths)
     EXPECT_EQ(amountFromCentavoDigits(""), std::nullopt);
     EXPECT_EQ(amountFromCentavoDigits("12,3"), std::nullopt);
     EXPECT_EQ(amountFromCentavoDigits("99999999999999999999"), std::nullopt);
+}
+
+TEST(FormatCentavoDigits, AnyNumberOfDigitsTwoDecimals)
+{
+    EXPECT_EQ(formatCentavoDigits("", kComma), "0,00");
+    EXPECT_EQ(formatCentavoDigits("7", kComma), "0,07");
+    EXPECT_EQ(formatCentavoDigits("00123", kPoint), "1.23");
+    EXPECT_EQ(formatCentavoDigits("1234567890123456789", kComma), "12345678901234567,89");
+}
+
+// Object 54 holds at most 13 characters: anything above 9999999999.99 is too large,
+// however many digits it has, and says so.
+TEST(PixAmountLimit, AmountsAboveTheLargestAreRefusedAsTooLarge)
+{
+    const struct {
+        const char* amount;
+        const char* error; // nullptr: a code
+    } cases[] = {
+        {"9999999999,99", nullptr},
+        {"0009999999999,99", nullptr},
+        {"9999999999,994", nullptr},
+        {"9999999999,995", "Valor muito alto: \"9999999999,995\" (o máximo é 9999999999,99)"},
+        {"10000000000", "Valor muito alto: \"10000000000\" (o máximo é 9999999999,99)"},
+        {"12345678901234567890,00", "Valor muito alto: \"12345678901234567890,00\" (o máximo é 9999999999,99)"},
+        {"1 000", "Valor inválido: \"1 000\" (use apenas dígitos e \",\" como separador decimal)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        try {
+            const std::string payload = MontaPixRapido("k", "", c.amount, "", "", "", kComma);
+            EXPECT_EQ(c.error, nullptr) << payload;
+        } catch (const PixError& error) {
+            ASSERT_NE(c.error, nullptr) << error.what();
+            EXPECT_STREQ(error.what(), c.error);
+        }
+    }
+}
+
+TEST(PixAmountLimit, TypedDigitsStopAtTheLargestAmount)
+{
+    const struct {
+        const char* text;
+        char16_t key;
+        std::optional<std::string> result; // nothing: the field is left alone
+    } cases[] = {
+        {"999999999,99", u'9', "9999999999,99"},
+        {"9999999999,99", u'9', std::nullopt},
+        {"1000000000,00", u'0', std::nullopt},
+        {"12345678901234567,89", u'1', std::nullopt},
+        {"12345678901234567,89", kKeyBackspace, "12345678901234567,89"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CurrencyEntryKey(c.text, c.key, kComma).text, c.result);
+    }
 }
 
 TEST(RegionalSettings, NeutralOrUnknownLocalesUseBrazilianConventions)

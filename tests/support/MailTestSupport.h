@@ -2,6 +2,8 @@
 // Real parts for the mail tests: an aiosmtpd server on 127.0.0.1, a throw-away CA made
 // with openssl, a server that never answers, and Python's email package as the reader.
 
+#include "tests/support/PrintTo.h"
+
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
@@ -11,11 +13,6 @@
 
 #include <ostream>
 #include <string>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // smtp_server.py in its own process; stopped when this goes away.
 class SmtpTestServer {

@@ -1,4 +1,5 @@
 #include "mail/core/HtmlTemplate.h"
+#include "tests/support/PrintTo.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@ struct FillCase {
     QString code;
     QString expected;
 };
-void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
-
 class FillHtmlTemplateTest : public testing::TestWithParam<FillCase> {};
 
 TEST_P(FillHtmlTemplateTest, PutsTheEscapedCodeAtEveryPlaceholder)

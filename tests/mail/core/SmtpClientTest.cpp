@@ -71,8 +71,6 @@ struct LoginCase {
     QStringList serverExtra;   // beside the login the server requires
     bool authLogin = false;    // the login went by AUTH LOGIN
 };
-void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
-
 class SmtpSendTest : public testing::TestWithParam<LoginCase> {};
 
 // The server requires a login when the case has a user; plain text otherwise.
@@ -167,8 +165,6 @@ struct TlsCase {
     bool delivered;
     QStringList serverExtra = {};
 };
-void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
-
 class SmtpStartTlsTest : public SmtpTlsTest, public testing::WithParamInterface<TlsCase> {};
 
 TEST_P(SmtpStartTlsTest, DeliversOnlyToAVerifiedServer)
@@ -431,8 +427,6 @@ struct BadInputCase {
     QString to;
     QString subject;
 };
-void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
-
 class SmtpBadInputTest : public testing::TestWithParam<BadInputCase> {};
 
 // Refused before any connection: nothing is reported, the error says why.

@@ -22,11 +22,13 @@ namespace {
 // Records the user messages instead of showing boxes.
 class SendMailWindow : public TFormSendMail {
 public:
-    using TFormSendMail::TFormSendMail;
+    template <typename... Args>
+    explicit SendMailWindow(Args&&... args)
+        : TFormSendMail(std::forward<Args>(args)...)
+    {
+        setMessageSink([this](const QString& text) { messages << text; });
+    }
     QStringList messages;
-
-protected:
-    void showMessage(const QString& text) override { messages << text; }
 };
 
 class TFormSendMailTest : public testing::Test {
@@ -239,8 +241,6 @@ struct FailureCase {
     QString logLine;  // after the time stamp's " - "
     bool lastLine;    // the log ends with it
 };
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
 class TFormSendMailFailureTest : public TFormSendMailTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TFormSendMailFailureTest, LogsTheReasonThenShowsTheErrorBox)

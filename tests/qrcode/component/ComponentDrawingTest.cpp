@@ -1,6 +1,7 @@
 // TQRCode pictures: pixel geometry against the engine's matrix, decoding by ZXing-cpp,
 // series layout, transparency and comment placement.
 #include "tests/support/QrDecodeImage.h"
+#include "tests/support/PrintTo.h"
 #include "qrcode/component/TQRCode.h"
 
 #include <QFontMetrics>
@@ -237,11 +238,6 @@ struct CommentCase {
     int spaceDown;
     std::function<QPoint(const CellLayout&)> topLeft;  // null: the text lies outside the picture
 };
-
-void PrintTo(const CommentCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 // Bounding box of the pixels that are neither background nor dark modules.
 QRect inkBox(const QImage& image, const QColor& symbol, const QColor& back)

@@ -1,5 +1,6 @@
 // TQRCode properties, events, code intake and the division into a series of symbols.
 #include "qrcode/component/TQRCode.h"
+#include "tests/support/PrintTo.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,6 @@ struct SetterCase {
     int expected;  // value read back
     int paints;    // repaints the setter caused
 };
-
-void PrintTo(const SetterCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class SetterRange : public testing::TestWithParam<SetterCase> {};
 
@@ -238,11 +234,6 @@ struct DivisionCase {
     TQRMode modeAfter;
 };
 
-void PrintTo(const DivisionCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class Division : public testing::TestWithParam<DivisionCase> {};
 
 TEST_P(Division, SplitsTheDataAndSettlesCountAndMode)
@@ -303,11 +294,6 @@ struct IllegalCase {
     std::function<void(TQRCode&)> arrange;
     std::string message;
 };
-
-void PrintTo(const IllegalCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class Illegal : public testing::TestWithParam<IllegalCase> {};
 

@@ -1,0 +1,79 @@
+#include "tests/app/FormMainFixture.h"
+
+#include "app/EditField.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTest>
+
+void type(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\b')) {
+            QTest::keyClick(widget, Qt::Key_Backspace);
+            continue;
+        }
+        const int key = ch.unicode() < 0x80 && ch.isLetterOrNumber() ? ch.toUpper().unicode() : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void FormMainTest::writeSettings(const QStringList& entries)
+{
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const QString& entry : entries)
+        file.write(entry.toUtf8() + "\r\n");
+}
+
+QString FormMainTest::settingsPath() const
+{
+    return folder.filePath(QStringLiteral("Config.cfg"));
+}
+
+QStringList FormMainTest::settingsLines() const
+{
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+TFormMain& FormMainTest::open(RegionalSettings regional)
+{
+    form = std::make_unique<TFormMain>(folder.path().toStdString(), std::move(regional));
+    form->SetMessageSink([this](const QString& text) { messages << text; });
+    form->SetUrlOpener([this](const QUrl& url) { opened << url; });
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    return *form;
+}
+
+void FormMainTest::leave(QWidget* field)
+{
+    field->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    find("edValorPix")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+void FormMainTest::takeRandomKey(const QString& key)
+{
+    find<QTabWidget>("PagePix")->setCurrentIndex(4);
+    auto* field = find<EditField>("edChaveAleatoria");
+    field->setText(key);
+    leave(field);
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,132 @@
+// The QR picture: rendering, stretching, copying and saving.
+#include "tests/app/FormMainFixture.h"
+
+#include "app/ColorPicker.h"
+#include "app/EditField.h"
+#include "app/PictureBox.h"
+#include "tests/support/QrDecodeImage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+TEST_F(FormMainTest, StretchAndColoursShowAtTheNextGeneration)
+{
+    open();
+    auto* pictureBox = find<PictureBox>("QrCodeImg");
+    const QImage before = pictureBox->Picture();
+    find<QCheckBox>("cbCheckBox")->setChecked(true);
+    find<ColorPicker>("qrsymbolColor")->Select(Qt::red);
+    EXPECT_FALSE(pictureBox->Stretch());
+    EXPECT_EQ(pictureBox->Picture(), before);
+
+    QTest::mouseClick(find("Button1"), Qt::LeftButton);
+    EXPECT_TRUE(pictureBox->Stretch());
+    const QImage after = pictureBox->Picture();
+    EXPECT_EQ(after.size(), before.size()) << "stretching shows, the picture stays natural";
+    EXPECT_TRUE(after.allGray() == false);
+    const QImage shown = pictureBox->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::white)) << "stretched over the whole box";
+    EXPECT_EQ(QString::fromStdString(decodeImage(after).at(0).bytes), find<EditField>("EditResultPix")->text());
+}
+
+TEST_F(FormMainTest, ThePictureIsOneSymbolAtThreePixelsPerModule)
+{
+    writeSettings({"edChavePix: 12345678989"});
+    open();
+    const QImage& picture = find<PictureBox>("QrCodeImg")->Picture();
+    // 137 bytes need version 7: 45 modules and a four-module quiet zone each side.
+    EXPECT_EQ(picture.size(), QSize(159, 159));
+    const auto decoded = decodeImage(picture);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(decoded[0].bytes), kExampleCode);
+}
+
+TEST_F(FormMainTest, CopyTextPutsTheCodeOnTheClipboard)
+{
+    open();
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(find("btrnCopyQrCodeCode"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), find<EditField>("EditResultPix")->text());
+    EXPECT_EQ(messages, QStringList{"Código Pix Copiado para Área de Transferência"});
+}
+
+TEST_F(FormMainTest, CopyPictureIsTheUnscaledSymbolTopLeftOnWhite)
+{
+    writeSettings({"edChavePix: 12345678989"});
+    open();
+    find<QCheckBox>("cbCheckBox")->setChecked(true);
+    QTest::mouseClick(find("Button1"), Qt::LeftButton);
+    messages.clear();
+    QTest::mouseClick(find("btrnCopyQrCodeImg"), Qt::LeftButton);
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(208, 197));
+    const QImage& picture = find<PictureBox>("QrCodeImg")->Picture();
+    EXPECT_EQ(copied.copy(0, 0, 159, 159).convertToFormat(QImage::Format_RGB32),
+              picture.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(copied.pixelColor(200, 190), QColor(Qt::white));
+    EXPECT_EQ(messages, QStringList{"Imagem do QrCode copiado com sucesso.\n Cole em seu aplicativo."});
+}
+
+TEST_F(FormMainTest, SavingWritesARealPngBesideTheProgram)
+{
+    TFormMain& w = open();
+    auto* save = find<QPushButton>("btnSalvarQrCode");
+    EXPECT_FALSE(save->isEnabled());
+    save->setEnabled(true);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QFile file(folder.filePath("Qrcode.png"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
+    const QImage saved(file.fileName());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32),
+              find<PictureBox>("QrCodeImg")->Picture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(messages, QStringList(2, "Imagem do QrCode salva na pasta do programa"));
+
+    ASSERT_TRUE(QDir(folder.path()).removeRecursively());
+    EXPECT_THROW(w.SaveQrCodePicture(), std::runtime_error);
+}
+
+// A write that fails half way (here: the file size limit, as a full disk would) keeps
+// the picture saved before, leaves no partial file behind and is reported.
+TEST_F(FormMainTest, AFailedSaveKeepsTheOldPictureAndIsReported)
+{
+    TFormMain& w = open();
+    w.SaveQrCodePicture();
+    QFile saved(folder.filePath("Qrcode.png"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    ASSERT_GT(before.size(), 200);
+
+    auto* save = find<QPushButton>("btnSalvarQrCode");
+    save->setEnabled(true);
+    {
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{100, limit.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QTest::mouseClick(save, Qt::LeftButton);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].contains("Qrcode.png")) << messages[0].toStdString();
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"Qrcode.png"});
+}
+
+} // namespace
