@@ -51,7 +51,7 @@ void TFormMain::btnSalvarQrCodeClick()
 
 std::filesystem::path TFormMain::QrCodePicturePath() const
 {
-    return mSettingsFolder / kPixPictureFileName;
+    return mSettingsFolders.data / kPixPictureFileName;
 }
 
 void TFormMain::SaveQrCodePicture() const
@@ -60,6 +60,6 @@ void TFormMain::SaveQrCodePicture() const
     if (picture.isNull())
         return;
     const QString path = QString::fromStdString(QrCodePicturePath().string());
-    if (!picture.save(path, "PNG"))
+    if (!makePrivateFolder(mSettingsFolders.data) || !picture.save(path, "PNG"))
         throw std::runtime_error("Não foi possível gravar " + path.toStdString());
 }

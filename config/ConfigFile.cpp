@@ -2,6 +2,7 @@
 
 #include "config/ConfigFormat.h"
 #include "config/ConfigMessages.h"
+#include "config/SettingsFolders.h"
 
 #include <cerrno>
 #include <cstring>
@@ -123,7 +124,7 @@ std::string readConfigFileAt(const fs::path& file, const std::string& Parameter,
 
 void writeConfigFileAt(const fs::path& file, const std::string& Parameter, const std::string& Input)
 {
-    if (isMissing(file) && !createConfigFileAt(file))
+    if (isMissing(file) && (!makePrivateFolder(file.parent_path()) || !createConfigFileAt(file)))
         return;
     const ReadResult read = readWholeFile(file);
     if (read.content)

@@ -76,7 +76,13 @@ QString filePathText(const std::filesystem::path& path)
 
 TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const std::filesystem::path& folder,
                              QWidget* parent)
-    : QDialog(parent), mCode(code), mPicture(picture), mFolder(folder), Smtp(new SmtpClient(this))
+    : TFormSendMail(code, picture, SettingsFolders{folder, folder}, parent)
+{
+}
+
+TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const SettingsFolders& folders,
+                             QWidget* parent)
+    : QDialog(parent), mCode(code), mPicture(picture), mFolders(folders), Smtp(new SmtpClient(this))
 {
     buildControls();
     connect(Smtp, &SmtpClient::status, this, &TFormSendMail::SmtpStatus);
@@ -237,7 +243,7 @@ void TFormSendMail::showEvent(QShowEvent* event)
 
 void TFormSendMail::FormShow()
 {
-    const auto configFile = mFolder / kConfigFileName;
+    const auto configFile = mFolders.config / kConfigFileName;
     for (const auto& [key, field] : storedFields()) {
         QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString()));
         if (field == edSenha)
@@ -246,8 +252,8 @@ void TFormSendMail::FormShow()
         field->home(false); // show the start of a long address, as typed
     }
 
-    const QString picturePath = filePathText(mFolder / kPixPictureFileName);
-    if (mPicture.save(picturePath, "PNG")) {
+    const QString picturePath = filePathText(mFolders.data / kPixPictureFileName);
+    if (makePrivateFolder(mFolders.data) && mPicture.save(picturePath, "PNG")) {
         edImageQrCode->setText(picturePath);
         edCodigoQrCode->setText(mCode);
     } else {
@@ -266,7 +272,7 @@ void TFormSendMail::done(int result)
 
 void TFormSendMail::FormClose()
 {
-    const auto configFile = mFolder / kConfigFileName;
+    const auto configFile = mFolders.config / kConfigFileName;
     for (const auto& [key, field] : storedFields()) {
         QString value = field->text();
         // Never fall back to the clear text: without a key the password is not kept.
