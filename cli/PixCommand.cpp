@@ -2,6 +2,8 @@
 #include "cli/Command.h"
 #include "cli/Options.h"
 
+#include "brcode/BrCode.h"
+#include "cli/CodeReport.h"
 #include "pix/PixPayload.h"
 
 #include <array>
@@ -19,6 +21,7 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"city", "CIDADE", "cidade do recebedor (padrão: CIDADE)"},
     {"txid", "ID", "identificador da transação (padrão: ***)"},
     {"decimal-point", "", "lê o valor com ponto decimal (ex.: 1.90)"},
+    {"check", "", "confere o código gerado e mostra os avisos na saída de erros (sai com 0)"},
 });
 
 int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& err)
@@ -43,7 +46,10 @@ int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& e
             MontaPixRapido(key, options.valueOr("description", ""), *amount,
                            options.valueOr("txid", ""), options.valueOr("merchant", ""),
                            options.valueOr("city", ""), settings);
-        out << CompletaPix(payload) << '\n';
+        const std::string code = CompletaPix(payload);
+        out << code << '\n';
+        if (options.has("check"))
+            printFindings(err, readBrCode(code), "dovrel-cli pix: ");
         return kExitOk;
     } catch (const std::runtime_error& error) {
         // UsageError and PixError: both are bad input.

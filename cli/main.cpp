@@ -10,6 +10,8 @@
 extern const Command pixCommand;
 extern const Command qrCommand;
 extern const Command mailCommand;
+extern const Command checkCommand;
+extern const Command scanCommand;
 
 namespace {
 
@@ -17,6 +19,8 @@ const Command* const kCommands[] = {
     &pixCommand,
     &qrCommand,
     &mailCommand,
+    &checkCommand,
+    &scanCommand,
 };
 
 void printUsage(std::ostream& stream)

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
-  libzxing-dev libqrencode-dev libqrcodegencpp-dev
+  libzxing-dev libqrencode-dev libqrcodegencpp-dev qrencode
   python3-aiosmtpd
   fonts-dejavu-core xdg-utils
   librsvg2-bin qtkeychain-qt6-dev

@@ -1,5 +1,7 @@
 #include "mail/core/MailMime.h"
 
+#include "mail/core/HeaderField.h"
+
 #include <QDateTime>
 #include <QMimeDatabase>
 #include <QUuid>
@@ -15,25 +17,11 @@ void check(CURLcode code)
         throw std::runtime_error(curl_easy_strerror(code));
 }
 
-bool isPrintableAscii(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    return true;
-}
-
-// RFC 2047 encoded word for subjects outside printable ASCII.
-QByteArray encodeHeaderText(const QString& text)
-{
-    if (isPrintableAscii(text))
-        return text.toLatin1();
-    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
-}
-
+// The sender's domain names the message; a login without one gets a name of no domain.
 QByteArray messageId(const QString& from)
 {
-    const QString domain = from.section(QLatin1Char('@'), -1);
+    const QString domain = from.contains(QLatin1Char('@')) ? from.section(QLatin1Char('@'), -1)
+                                                            : QStringLiteral("localhost");
     return "<" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@" + domain.toLatin1() + ">";
 }
 
@@ -83,7 +71,7 @@ CurlSlist buildMailHeaders(const MailMessage& message)
     appendToList(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     appendToList(headers, "From: " + message.from.toLatin1());
     appendToList(headers, "To: " + message.to.toLatin1());
-    appendToList(headers, "Subject: " + encodeHeaderText(message.subject));
+    appendToList(headers, foldedHeaderField("Subject", message.subject));
     appendToList(headers, "Message-ID: " + messageId(message.from));
     appendToList(headers, "Priority: urgent");
     appendToList(headers, "X-Priority: 2");

@@ -14,13 +14,16 @@ struct SmtpSettings {
     QString password;
     bool useTls = true;    // STARTTLS required, TLS 1.2 or later, certificate checked
     QString caFile;        // trusted roots; empty: the system's
-    std::chrono::seconds timeout{30}; // for connecting and for each server reply
+    std::chrono::seconds timeout{30};     // for connecting and for each server reply
+    std::chrono::seconds quitTimeout{5};  // for the reply to QUIT, which ends every send
 };
 
 // The transmission log's own lines, beside the server's replies.
 inline constexpr const char* kLogWorkBegin = "Inicio da transmissão...";
 inline constexpr const char* kLogWorkEnd = "Fim da transmissão...";
 inline constexpr const char* kLogTlsNotAvailable = "TSL não disponivel !";
+// The send's error when TLS is on and the server offers no STARTTLS.
+inline constexpr const char* kTlsNotAvailableError = "STARTTLS not supported.";
 inline QString refusedRecipientLogLine(const QString& address, const QString& reason)
 {
     return address + QLatin1Char(':') + reason;

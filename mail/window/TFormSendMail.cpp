@@ -3,10 +3,11 @@
 #include "config/ConfigFile.h"
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/PasswordProtection.h"
+#include "mail/core/TransmissionLog.h"
 #include "picture/PixPicture.h"
 
 #include <QCheckBox>
-#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,7 +24,6 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QThread>
-#include <QTime>
 #include <QVBoxLayout>
 
 #include <array>
@@ -275,9 +275,16 @@ void TFormSendMail::FormClose()
     const auto configFile = mFolders.config / kConfigFileName;
     for (const auto& [key, field] : storedFields()) {
         QString value = field->text();
-        // Never fall back to the clear text: without a key the password is not kept.
-        if (field == edSenha)
-            value = protectPassword(value).value_or(QString());
+        if (field == edSenha) {
+            // Never the clear text; without a key the earlier stored value stays.
+            const auto protectedValue = protectPassword(value);
+            if (!protectedValue) {
+                showMessage(QStringLiteral("A senha não foi salva: não foi possível criar a chave que a protege (%1).")
+                                .arg(passwordKeyFile()));
+                continue;
+            }
+            value = *protectedValue;
+        }
         writeConfigFileAt(configFile, key, value.toStdString());
     }
 }
@@ -353,10 +360,7 @@ void TFormSendMail::setSending(bool sending)
 
 void TFormSendMail::LogEmail(const QString& msg)
 {
-    const QLocale locale;
-    mLogMemo->appendPlainText(locale.toString(QDate::currentDate(), QLocale::ShortFormat) + QLatin1Char(' ')
-                              + locale.toString(QTime::currentTime(), QLocale::LongFormat) + QStringLiteral(" - ")
-                              + msg);
+    mLogMemo->appendPlainText(transmissionLogLine(QDateTime::currentDateTime(), QLocale(), msg));
 }
 
 void TFormSendMail::SmtpStatus(const QString& statusText)

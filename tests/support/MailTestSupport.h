@@ -21,7 +21,10 @@ inline void PrintTo(const QString& text, std::ostream* os)
 class SmtpTestServer {
 public:
     // extraArgs: "--cert FILE --key FILE" for STARTTLS, "--user U --password P" to
-    // require AUTH, "--refuse ADDRESS" to refuse a recipient.
+    // require AUTH ("--no-auth-login" to offer PLAIN only), "--refuse ADDRESS" to refuse
+    // a recipient, "--refuse-ehlo" to answer EHLO with 502, "--at-data hang|drop" to
+    // never answer the message or to close the connection once it is in. Lines over 998
+    // characters are always refused.
     explicit SmtpTestServer(const QStringList& extraArgs = {});
     ~SmtpTestServer();
 

@@ -2,15 +2,17 @@
 
 Prints "PORT <n>" once it listens, then serves until stdin closes or it is killed.
 Each accepted message is written to OUTDIR/message-<n>.eml (the bytes as received).
+Lines longer than 998 characters (plus CR LF) are refused, as strict servers do.
 """
 import argparse
+import asyncio
 import socket
 import ssl
 import sys
 from pathlib import Path
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 def free_port():
@@ -20,10 +22,18 @@ def free_port():
 
 
 class Store:
-    def __init__(self, outdir, refuse):
+    def __init__(self, outdir, refuse, refuse_ehlo=False, at_data=None):
         self.outdir = Path(outdir)
         self.refuse = set(refuse)
+        self.refuse_ehlo = refuse_ehlo
+        self.at_data = at_data  # None, "hang" or "drop": what happens once the message is in
         self.count = 0
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        if self.refuse_ehlo:
+            return ["502 5.5.1 EHLO not implemented"]
+        session.host_name = hostname  # the hook's job once it is defined
+        return responses
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.refuse:
@@ -32,6 +42,11 @@ class Store:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.at_data == "hang":
+            await asyncio.sleep(3600)
+        if self.at_data == "drop":
+            server.transport.close()
+            return "421 closing"
         self.count += 1
         name = self.outdir / f"message-{self.count}.eml"
         login = session.auth_data.decode() if session.authenticated else ""
@@ -60,6 +75,9 @@ def main():
     parser.add_argument("--password")
     parser.add_argument("--refuse", action="append", default=[])
     parser.add_argument("--no-auth-login", action="store_true", help="offer AUTH PLAIN only")
+    parser.add_argument("--refuse-ehlo", action="store_true", help="answer EHLO with 502; HELO works")
+    parser.add_argument("--at-data", choices=["hang", "drop"],
+                        help="once the message is in, never answer or close the connection")
     args = parser.parse_args()
 
     options = {}
@@ -73,8 +91,11 @@ def main():
     if args.no_auth_login:
         options.update(auth_exclude_mechanism=["LOGIN"])
 
+    SMTP.line_length_limit = 1000  # 998 characters and CR LF
+
     port = free_port()
-    controller = Controller(Store(args.outdir, args.refuse), hostname="127.0.0.1", port=port, **options)
+    store = Store(args.outdir, args.refuse, args.refuse_ehlo, args.at_data)
+    controller = Controller(store, hostname="127.0.0.1", port=port, **options)
     controller.start()
     print(f"PORT {port}", flush=True)
     try:

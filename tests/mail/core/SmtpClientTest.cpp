@@ -4,6 +4,9 @@
 #include "mail/core/SmtpClient.h"
 
 #include <QBuffer>
+#include <QByteArrayList>
+#include <QFile>
+#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,9 @@ SmtpSettings plainSettings(int port)
     return settings;
 }
 
+// The test server's first challenge to AUTH LOGIN: "User Name" in Base64.
+const QString kAuthLoginChallenge = QStringLiteral("334 VXNlciBOYW1lAA==");
+
 struct LoginCase {
     const char* name;
     QString user;
@@ -63,6 +69,7 @@ struct LoginCase {
     bool delivered;
     QString errorStart;        // when not delivered
     QStringList serverExtra;   // beside the login the server requires
+    bool authLogin = false;    // the login went by AUTH LOGIN
 };
 void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
 
@@ -133,14 +140,15 @@ TEST_P(SmtpSendTest, DeliversTheMimeTreeAndHeaders)
     ASSERT_LT(begin + 2, transcript.lines.size());
     EXPECT_EQ(transcript.lines[begin + 1], "<end>");
     EXPECT_EQ(transcript.lines[begin + 2], "250 Message accepted");
+    EXPECT_EQ(transcript.lines.contains(kAuthLoginChallenge), param.authLogin) << transcript.lines.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Logins, SmtpSendTest,
                          testing::Values(LoginCase{"Plain", "", "", true, "", {}},
-                                         LoginCase{"AuthLogin", "loja@example.com", "s3nha", true, "", {}},
+                                         LoginCase{"AuthLogin", "loja@example.com", "s3nha", true, "", {}, true},
                                          LoginCase{"WrongPassword", "loja@example.com", "errada", false, "535", {}},
-                                         // The password never goes out by another mechanism.
-                                         LoginCase{"ServerWithoutAuthLogin", "loja@example.com", "s3nha", false, "",
+                                         // Without LOGIN on offer, the best mechanism the server lists.
+                                         LoginCase{"ServerOfferingOnlyPlain", "loja@example.com", "s3nha", true, "",
                                                    {"--no-auth-login"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -157,6 +165,7 @@ struct TlsCase {
     bool wrongHostCertificate;
     bool trustOtherCa;
     bool delivered;
+    QStringList serverExtra = {};
 };
 void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -166,9 +175,10 @@ TEST_P(SmtpStartTlsTest, DeliversOnlyToAVerifiedServer)
 {
     const TlsCase& param = GetParam();
     const TestCertificates& certs = *certificates;
-    SmtpTestServer server({"--cert", param.wrongHostCertificate ? certs.wrongHostCert : certs.serverCert, "--key",
-                           param.wrongHostCertificate ? certs.wrongHostKey : certs.serverKey, "--user",
-                           "loja@example.com", "--password", "s3nha"});
+    SmtpTestServer server(QStringList{"--cert", param.wrongHostCertificate ? certs.wrongHostCert : certs.serverCert,
+                                      "--key", param.wrongHostCertificate ? certs.wrongHostKey : certs.serverKey,
+                                      "--user", "loja@example.com", "--password", "s3nha"}
+                          + param.serverExtra);
     SmtpClient client;
     SmtpSettings settings = plainSettings(server.port());
     settings.useTls = true;
@@ -181,10 +191,14 @@ TEST_P(SmtpStartTlsTest, DeliversOnlyToAVerifiedServer)
     EXPECT_EQ(result.delivered, param.delivered) << result.error.toStdString();
     EXPECT_EQ(server.messages().size(), param.delivered ? 1 : 0);
     EXPECT_EQ(result.error.isEmpty(), param.delivered);
+    if (param.delivered) {
+        EXPECT_EQ(server.envelope(server.messages().first()).last(), "loja@example.com"); // logged in
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Certificates, SmtpStartTlsTest,
                          testing::Values(TlsCase{"Trusted", false, false, true},
+                                         TlsCase{"TrustedOfferingOnlyPlain", false, false, true, {"--no-auth-login"}},
                                          TlsCase{"UntrustedIssuer", false, true, false},
                                          TlsCase{"IssuedForAnotherHost", true, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -203,6 +217,30 @@ TEST_F(SmtpTlsTest, RefusesAServerWithoutStartTlsAndSendsNothing)
     EXPECT_FALSE(result.delivered);
     EXPECT_FALSE(result.error.isEmpty());
     ASSERT_FALSE(transcript.lines.isEmpty());
+    EXPECT_EQ(transcript.lines.last(), "<no tls>");
+    EXPECT_FALSE(transcript.lines.contains("<begin>"));
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST_F(SmtpTlsTest, FallsBackToHeloWhenEhloIsRefusedThenReportsNoTls)
+{
+    SmtpTestServer server({"--refuse-ehlo"});
+    SmtpClient client;
+    Transcript transcript(client);
+    SmtpSettings settings = plainSettings(server.port());
+    settings.useTls = true;
+    settings.caFile = certificates->caFile;
+    settings.user = "loja@example.com";
+    settings.password = "s3nha";
+
+    const SmtpResult result = client.send(settings, testMessage());
+
+    EXPECT_FALSE(result.delivered);
+    EXPECT_EQ(result.error, "STARTTLS not supported.");
+    const auto refused = transcript.lines.lastIndexOf("502 5.5.1 EHLO not implemented");
+    ASSERT_GE(refused, 0) << transcript.lines.join('\n').toStdString();
+    ASSERT_LT(refused + 1, transcript.lines.size());
+    EXPECT_TRUE(transcript.lines[refused + 1].startsWith("250 ")) << "HELO accepted";
     EXPECT_EQ(transcript.lines.last(), "<no tls>");
     EXPECT_FALSE(transcript.lines.contains("<begin>"));
     EXPECT_TRUE(server.messages().isEmpty());
@@ -235,6 +273,155 @@ TEST(SmtpClientTest, GivesUpOnAServerThatNeverAnswers)
     EXPECT_FALSE(result.delivered);
     EXPECT_FALSE(result.error.isEmpty());
 }
+
+// A refusal from early in the dialogue (EHLO's 502) is not the reason for a later drop.
+TEST(SmtpClientTest, ReportsAConnectionDroppedDuringTheMessageAsSuch)
+{
+    SmtpTestServer server({"--refuse-ehlo", "--at-data", "drop"});
+    SmtpClient client;
+
+    const SmtpResult result = client.send(plainSettings(server.port()), testMessage());
+
+    EXPECT_FALSE(result.delivered);
+    EXPECT_EQ(result.error, "Conexão encerrada pelo servidor.");
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// The reply to the message's final "." never comes: the send gives up one timeout after
+// the last byte went out (the exchange before it takes a moment on 127.0.0.1), and QUIT
+// then waits only its own short time.
+TEST(SmtpClientTest, GivesUpOnAHungServerWithinTheTimeoutAndAShortQuit)
+{
+    SmtpTestServer server({"--at-data", "hang"});
+    SmtpClient client;
+    SmtpSettings settings = plainSettings(server.port());
+    settings.timeout = std::chrono::seconds(4);
+    settings.quitTimeout = std::chrono::seconds(1);
+    QElapsedTimer clock;
+    clock.start();
+
+    const SmtpResult result = client.send(settings, testMessage());
+
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_FALSE(result.delivered);
+    EXPECT_EQ(result.error, "O servidor não respondeu em 4 s.");
+    EXPECT_GE(elapsed, 4000);
+    EXPECT_LT(elapsed, 4000 + 1000 + 2000); // waiting the 4 s again for QUIT would take 8 s
+}
+
+TEST(SmtpClientTest, UsesALoginThatIsNotAnAddressAsLoginAndSender)
+{
+    SmtpTestServer server({"--user", "joao", "--password", "s3nha"});
+    SmtpClient client;
+    SmtpSettings settings = plainSettings(server.port());
+    settings.user = "joao";
+    settings.password = "s3nha";
+    MailMessage message = testMessage();
+    message.from = "joao";
+
+    const SmtpResult result = client.send(settings, message);
+
+    ASSERT_TRUE(result.delivered) << result.error.toStdString();
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.envelope(server.messages().first()), (QStringList{"joao", "cliente@example.net", "joao"}));
+}
+
+struct SenderCase {
+    const char* name;
+    QString from;
+    QString error;
+};
+void PrintTo(const SenderCase& c, std::ostream* os) { *os << c.name; }
+
+class SmtpSenderTest : public testing::TestWithParam<SenderCase> {};
+
+// Characters that could smuggle commands or headers are refused, each with its reason.
+TEST_P(SmtpSenderTest, RefusesTheSenderBeforeConnectingAndSaysWhy)
+{
+    SmtpClient client;
+    MailMessage message = testMessage();
+    message.from = GetParam().from;
+
+    const SmtpResult result = client.send(plainSettings(25), message);
+
+    EXPECT_FALSE(result.delivered);
+    EXPECT_EQ(result.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, SmtpSenderTest,
+    testing::Values(SenderCase{"Empty", "", "Endereço do remetente não informado."},
+                    SenderCase{"BlankInside", "jo ao", "Endereço do remetente com espaço: jo ao"},
+                    SenderCase{"Tab", "joao\t", "Endereço do remetente com caractere de controle."},
+                    SenderCase{"LineBreak", "joao\r\nRCPT TO:<c@example.com>",
+                               "Endereço do remetente com caractere de controle."},
+                    SenderCase{"Delete", QStringLiteral("joao\x7f"), "Endereço do remetente com caractere de controle."},
+                    SenderCase{"AngleBrackets", "<joao>", "Endereço do remetente com os sinais < ou >: <joao>"},
+                    SenderCase{"Accented", "joão@example.com",
+                               "Endereço do remetente com caracteres fora do ASCII (acentos, por exemplo): "
+                               "joão@example.com"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QString repeatedTo(const QString& piece, int length)
+{
+    return piece.repeated(length / piece.size() + 1).left(length);
+}
+
+// The Subject field's lines as received, its continuation lines included.
+QByteArrayList subjectLines(const QString& messageFile)
+{
+    QFile file(messageFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = file.readAll();
+    QByteArrayList lines;
+    bool inSubject = false;
+    for (const QByteArray& line : content.left(content.indexOf("\r\n\r\n")).split('\n')) {
+        const bool continuation = line.startsWith(' ') || line.startsWith('\t');
+        inSubject = line.startsWith("Subject:") || (inSubject && continuation);
+        if (inSubject)
+            lines << line.chopped(line.endsWith('\r') ? 1 : 0);
+    }
+    return lines;
+}
+
+struct SubjectCase {
+    const char* name;
+    QString subject;
+};
+void PrintTo(const SubjectCase& c, std::ostream* os) { *os << c.name; }
+
+class SmtpSubjectTest : public testing::TestWithParam<SubjectCase> {};
+
+// The test server refuses lines over 998 characters, as strict servers do.
+TEST_P(SmtpSubjectTest, LongSubjectsReachAStrictServerAndDecodeBackExactly)
+{
+    SmtpTestServer server;
+    SmtpClient client;
+    MailMessage message = testMessage();
+    message.subject = GetParam().subject;
+
+    const SmtpResult result = client.send(plainSettings(server.port()), message);
+
+    ASSERT_TRUE(result.delivered) << result.error.toStdString();
+    ASSERT_EQ(server.messages().size(), 1);
+    const QTemporaryDir dir;
+    const QJsonObject parsed = inspectMessage(server.messages().first(), dir.filePath("inline.png"));
+    EXPECT_EQ(parsed["headers"].toObject()["Subject"].toString(), GetParam().subject);
+    const QByteArrayList lines = subjectLines(server.messages().first());
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QByteArray& line : lines)
+        EXPECT_LE(line.size(), 78) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Subjects, SmtpSubjectTest,
+    testing::Values(SubjectCase{"Ascii1200", repeatedTo("Pedido 12 da loja Santos, pagamento via PIX; ", 1200)},
+                    SubjectCase{"Accented400", repeatedTo("Cobrança de ação promocional à vista, nº 7 ", 400)},
+                    SubjectCase{"Ascii1200WithoutBlanks", QString(1200, QLatin1Char('x'))},
+                    SubjectCase{"OutsideTheBasicPlane", repeatedTo(QStringLiteral("Pix 💸 recebido 😀 "), 300)},
+                    SubjectCase{"EdgeBlanks", "  com brancos nas pontas  "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadInputCase {
     const char* name;

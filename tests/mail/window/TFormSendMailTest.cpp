@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -118,6 +119,31 @@ TEST_F(TFormSendMailTest, StoresOnlyTheProtectedPasswordAndReadsItBack)
     EXPECT_EQ(edit(*reopened, "edSenha")->text(), "s3nha secreta");
 }
 
+// The key's folder cannot be made (a file stands where it would go): the password stored
+// before stays, the user is told once, and the other settings are stored as usual.
+TEST_F(TFormSendMailTest, KeepsTheStoredPasswordAndSaysSoWhenItCannotBeProtected)
+{
+    writeConfig("edSenha: antiga\r\n");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QTemporaryDir noKeyHome;
+    QFile blocker(noKeyHome.filePath("dovrel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_DATA_HOME", noKeyHome.path().toUtf8());
+
+    auto window = openWindow();
+    edit(*window, "edSenha")->setText("nova");
+    edit(*window, "edPorta")->setText("2525");
+    window->done(QDialog::Accepted);
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    EXPECT_EQ(window->messages.size(), 1);
+    EXPECT_TRUE(window->messages.value(0).startsWith("A senha não foi salva")) << window->messages.join('\n').toStdString();
+    EXPECT_TRUE(configText().contains("edSenha: antiga\r\n")) << configText().toStdString();
+    EXPECT_FALSE(configText().contains("nova"));
+    EXPECT_TRUE(configText().contains("edPorta: 2525\r\n"));
+}
+
 TEST_F(TFormSendMailTest, ProtectsAClearPasswordFromAnEarlierVersionAtClose)
 {
     writeConfig("edSenha: antiga\r\nedAssunto:   com brancos  \r\n");
@@ -161,6 +187,9 @@ TEST_F(TFormSendMailTest, ExibirShowsThePasswordAndUncheckedMasksItWithAsterisks
 
 TEST_F(TFormSendMailTest, SendsAndLogsTheTransferWhileTheWindowStaysUsable)
 {
+    const QLocale userLocale;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(userLocale); });
     SmtpTestServer server;
     auto window = openWindow();
     auto* sendButton = window->findChild<QPushButton*>("btnSendMail");
@@ -187,8 +216,9 @@ TEST_F(TFormSendMailTest, SendsAndLogsTheTransferWhileTheWindowStaysUsable)
     const auto end = lines.indexOf(QRegularExpression(".+ .+ - Fim da transmissão\\.\\.\\.$"));
     EXPECT_GT(begin, 0) << lines.join('\n').toStdString();
     EXPECT_GT(end, begin);
-    EXPECT_TRUE(lines.first().endsWith(" - " + lines.first().section(" - ", 1)));
-    EXPECT_TRUE(lines.first().section(" - ", 1).startsWith("220"));
+    // Short date, a blank, the time in the user's way without its zone, then the text.
+    static const QRegularExpression brazilianLine(QStringLiteral(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d - 220 )"));
+    EXPECT_TRUE(brazilianLine.match(lines.first()).hasMatch()) << lines.first().toStdString();
 
     ASSERT_EQ(server.messages().size(), 1);
     EXPECT_EQ(server.envelope(server.messages().first()).first(), "loja@example.com");
@@ -236,6 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, TFormSendMailFailureTest,
     testing::Values(FailureCase{"NoStartTls", {}, true, "Deu Xabúúúú: STARTTLS not supported.", "TSL não disponivel !",
                                 true},
+                    FailureCase{"EhloRefusedWithTls", {"--refuse-ehlo"}, true, "Deu Xabúúúú: STARTTLS not supported.",
+                                "TSL não disponivel !", true},
+                    FailureCase{"DroppedAfterAnEhloRefusal", {"--refuse-ehlo", "--at-data", "drop"}, false,
+                                "Deu Xabúúúú: Conexão encerrada pelo servidor.", "502 5.5.1 EHLO not implemented", false},
                     FailureCase{"RefusedRecipient", {"--refuse", "cliente@example.net"}, false,
                                 "Deu Xabúúúú: 550 5.1.1 Mailbox unavailable",
                                 "cliente@example.net:5.1.1 Mailbox unavailable", false}),

@@ -1,0 +1,127 @@
+#include "brcode/PixKey.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool allDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// Modulus-11 check digit over digits with the given weights, as CPF and CNPJ use it.
+int checkDigit(std::string_view digits, std::span<const int> weights)
+{
+    int sum = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i)
+        sum += (digits[i] - '0') * weights[i];
+    const int rest = sum % 11;
+    return rest < 2 ? 0 : 11 - rest;
+}
+
+// The last two digits are the check digits of the ones before them.
+template <std::size_t N>
+bool checkDigitsMatch(std::string_view digits, const std::array<int, N>& weights)
+{
+    if (digits.size() != N || !allDigits(digits))
+        return false;
+    const auto first = std::span(weights).subspan(1);
+    return checkDigit(digits, first) == digits[N - 2] - '0' && checkDigit(digits, weights) == digits[N - 1] - '0';
+}
+
+constexpr std::array<int, 11> kCpfWeights = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 0};
+constexpr std::array<int, 14> kCnpjWeights = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 0};
+
+bool isPhone(std::string_view key)
+{
+    return key.starts_with("+55") && (key.size() == 13 || key.size() == 14) && allDigits(key.substr(3));
+}
+
+bool isLowerHex(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f');
+}
+
+// 8-4-4-4-12 lower-case hexadecimal digits.
+bool isLowerUuid(std::string_view key)
+{
+    if (key.size() != 36)
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? key[i] != '-' : !isLowerHex(key[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isAlnum(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDomainLabel(std::string_view label)
+{
+    return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
+           std::all_of(label.begin(), label.end(), [](char c) { return isAlnum(c) || c == '-'; });
+}
+
+bool isEmail(std::string_view key)
+{
+    constexpr std::string_view kLocalSymbols = ".!#$%&'*+/=?^_`{|}~-";
+    const auto at = key.find('@');
+    if (key.size() > 77 || at == std::string_view::npos || at == 0)
+        return false;
+    const std::string_view local = key.substr(0, at);
+    if (!std::all_of(local.begin(), local.end(),
+                     [&](char c) { return isAlnum(c) || kLocalSymbols.find(c) != std::string_view::npos; }))
+        return false;
+    std::string_view domain = key.substr(at + 1);
+    int labels = 0;
+    for (;;) {
+        const auto dot = domain.find('.');
+        if (!isDomainLabel(domain.substr(0, dot)))
+            return false;
+        ++labels;
+        if (dot == std::string_view::npos)
+            return labels >= 2;
+        domain.remove_prefix(dot + 1);
+    }
+}
+
+} // namespace
+
+PixKeyKind classifyPixKey(std::string_view key)
+{
+    if (isLowerUuid(key))
+        return PixKeyKind::Random;
+    if (isEmail(key))
+        return PixKeyKind::Email;
+    if (isPhone(key))
+        return PixKeyKind::Phone;
+    if (checkDigitsMatch(key, kCpfWeights))
+        return PixKeyKind::Cpf;
+    if (checkDigitsMatch(key, kCnpjWeights))
+        return PixKeyKind::Cnpj;
+    return PixKeyKind::Unknown;
+}
+
+std::string_view pixKeyKindName(PixKeyKind kind)
+{
+    switch (kind) {
+    case PixKeyKind::Cpf: return "CPF";
+    case PixKeyKind::Cnpj: return "CNPJ";
+    case PixKeyKind::Phone: return "telefone";
+    case PixKeyKind::Email: return "e-mail";
+    case PixKeyKind::Random: return "chave aleatória";
+    case PixKeyKind::Unknown: break;
+    }
+    return "";
+}

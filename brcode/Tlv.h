@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One EMV data object: a two-digit identifier, a two-digit length and a value.
+// A template's value is itself a chain of objects, held in `children`.
+struct DataObject {
+    std::string id;
+    std::string value;
+    std::size_t offset = 0;              // where the identifier starts in the whole code
+    std::vector<DataObject> children;    // parsed only for templates
+};
+
+// Where and why a chain of objects could not be read.
+struct TlvFault {
+    std::size_t offset = 0;
+    std::string id;                      // the broken object's identifier, empty when unreadable
+    std::string message;                 // Portuguese, for the user
+};
+
+struct TlvChain {
+    std::vector<DataObject> objects;     // the objects read before any fault
+    std::optional<TlvFault> fault;
+};
+
+// Reads text as a chain of objects; offsets are counted from base. Lengths count bytes.
+TlvChain parseTlv(std::string_view text, std::size_t base = 0);
