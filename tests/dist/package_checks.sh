@@ -33,17 +33,23 @@ man_options() {
         { previous = $0 }' | sort -u
 }
 
-# The words bash completion offers after "dovrel-cli <command> --".
-completed_options() {
+# The commands dovrel-cli --help lists.
+help_commands() {
+    "$root/usr/bin/dovrel-cli" --help | awk '/^Comandos:/ { inside = 1; next } inside && /^  [a-z]/ { print $1 }' | sort -u
+}
+
+# The words bash completion offers for the words given, the last one being completed.
+completed() {
     bash -c '
         source /usr/share/bash-completion/bash_completion
         source "$1"
-        COMP_WORDS=(dovrel-cli "$2" --)
-        COMP_CWORD=2
-        COMP_LINE="dovrel-cli $2 --"
+        shift
+        COMP_WORDS=(dovrel-cli "$@")
+        COMP_CWORD=$#
+        COMP_LINE="dovrel-cli $*"
         COMP_POINT=${#COMP_LINE}
-        _dovrel_cli dovrel-cli -- "$2"
-        printf "%s\n" "${COMPREPLY[@]}"' _ "$root/usr/share/bash-completion/completions/dovrel-cli" "$1" | sort -u
+        _dovrel_cli dovrel-cli "${!#}" "${COMP_WORDS[COMP_CWORD-1]}"
+        printf "%s\n" "${COMPREPLY[@]}"' _ "$root/usr/share/bash-completion/completions/dovrel-cli" "$@" | sort -u
 }
 
 case $check in
@@ -114,7 +120,10 @@ man-pages)
     ;;
 
 options-documented)
-    for command in pix qr mail; do
+    commands=$(help_commands)
+    [ -n "$commands" ] || fail "dovrel-cli --help lists no commands"
+    diff <(echo "$commands") <(completed "" | grep -v '^--') || fail "commands (<) and bash completion (>) differ"
+    for command in $commands; do
         listed=$(help_options "$command")
         [ -n "$listed" ] || fail "dovrel-cli $command --help lists no options"
         diff <(echo "$listed") <(man_options "$command") \
@@ -122,7 +131,7 @@ options-documented)
         expected=$listed
         # mail takes the payment code's options as well.
         [ "$command" = mail ] && expected=$(sort -u <(echo "$listed") <(help_options pix))
-        diff <(echo "$expected") <(completed_options "$command") \
+        diff <(echo "$expected") <(completed "$command" --) \
             || fail "dovrel-cli $command: options (<) and bash completion (>) differ"
     done
     ;;
