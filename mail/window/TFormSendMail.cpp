@@ -3,6 +3,7 @@
 #include "config/ConfigFile.h"
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/PasswordProtection.h"
+#include "mail/core/PasswordStore.h"
 #include "mail/core/TransmissionLog.h"
 #include "picture/PixPicture.h"
 
@@ -82,7 +83,8 @@ TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const s
 
 TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const SettingsFolders& folders,
                              QWidget* parent)
-    : QDialog(parent), mCode(code), mPicture(picture), mFolders(folders), Smtp(new SmtpClient(this))
+    : QDialog(parent), mCode(code), mPicture(picture), mFolders(folders),
+      mPasswords(std::make_unique<PasswordStore>()), Smtp(new SmtpClient(this))
 {
     buildControls();
     connect(Smtp, &SmtpClient::status, this, &TFormSendMail::SmtpStatus);
@@ -247,10 +249,12 @@ void TFormSendMail::FormShow()
     for (const auto& [key, field] : storedFields()) {
         QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString()));
         if (field == edSenha)
-            value = unprotectPassword(value).value_or(QString());
+            value = mPasswords->load(value);
         field->setText(value);
         field->home(false); // show the start of a long address, as typed
     }
+    if (const QString message = mPasswords->takeMessage(); !message.isEmpty())
+        showMessage(message);
 
     const QString picturePath = filePathText(mFolders.data / kPixPictureFileName);
     if (makePrivateFolder(mFolders.data) && mPicture.save(picturePath, "PNG")) {
@@ -277,7 +281,9 @@ void TFormSendMail::FormClose()
         QString value = field->text();
         if (field == edSenha) {
             // Never the clear text; without a key the earlier stored value stays.
-            const auto protectedValue = protectPassword(value);
+            const auto protectedValue = mPasswords->save(value);
+            if (const QString message = mPasswords->takeMessage(); !message.isEmpty())
+                showMessage(message);
             if (!protectedValue) {
                 showMessage(QStringLiteral("A senha não foi salva: não foi possível criar a chave que a protege (%1).")
                                 .arg(passwordKeyFile()));

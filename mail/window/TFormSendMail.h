@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+class PasswordStore;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -70,6 +71,7 @@ private:
     const QString mCode;
     const QImage mPicture;
     const SettingsFolders mFolders;
+    const std::unique_ptr<PasswordStore> mPasswords;
     bool mShown = false;
 
     QTabWidget* pgEmail = nullptr;
