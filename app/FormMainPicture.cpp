@@ -60,6 +60,6 @@ void TFormMain::SaveQrCodePicture() const
     if (picture.isNull())
         return;
     const QString path = QString::fromStdString(QrCodePicturePath().string());
-    if (!makePrivateFolder(mSettingsFolders.data) || !picture.save(path, "PNG"))
+    if (!prepareDataFolder(mSettingsFolders) || !picture.save(path, "PNG"))
         throw std::runtime_error("Não foi possível gravar " + path.toStdString());
 }

@@ -56,12 +56,17 @@ SettingsFolders settingsFoldersFor(const fs::path& executableFolder, const std::
     if (isPortable(executableFolder))
         return {executableFolder, executableFolder};
     return {baseFolder(user.xdgConfigHome, user.home, ".config") / applicationName,
-            baseFolder(user.xdgDataHome, user.home, fs::path(".local") / "share") / applicationName};
+            baseFolder(user.xdgDataHome, user.home, fs::path(".local") / "share") / applicationName, true};
 }
 
 SettingsFolders settingsFolders(const std::string& applicationName)
 {
     return settingsFoldersFor(executableFolder(), applicationName, UserBaseFolders::fromEnvironment());
+}
+
+bool prepareDataFolder(const SettingsFolders& folders)
+{
+    return !folders.perUser || makePrivateFolder(folders.data);
 }
 
 bool makePrivateFolder(const fs::path& folder)

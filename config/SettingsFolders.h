@@ -7,6 +7,7 @@
 struct SettingsFolders {
     std::filesystem::path config;
     std::filesystem::path data;
+    bool perUser = false; // the user's own folders, made on first write; else the program's folder
 };
 
 // The per-user base folders of the XDG base directory rules; empty texts stand for
@@ -25,6 +26,10 @@ struct UserBaseFolders {
 SettingsFolders settingsFolders(const std::string& applicationName);
 SettingsFolders settingsFoldersFor(const std::filesystem::path& executableFolder,
                                    const std::string& applicationName, const UserBaseFolders& user);
+
+// Makes folders.data ready for a write: the user's own folder is created when missing; a
+// portable copy's folder is never created. False when the folder cannot be made.
+bool prepareDataFolder(const SettingsFolders& folders);
 
 // Creates folder and its missing parents, each readable by the user alone (0700);
 // folders that exist are left as they are. True when folder exists afterwards.

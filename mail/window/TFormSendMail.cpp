@@ -257,7 +257,7 @@ void TFormSendMail::FormShow()
         showMessage(message);
 
     const QString picturePath = filePathText(mFolders.data / kPixPictureFileName);
-    if (makePrivateFolder(mFolders.data) && mPicture.save(picturePath, "PNG")) {
+    if (prepareDataFolder(mFolders) && mPicture.save(picturePath, "PNG")) {
         edImageQrCode->setText(picturePath);
         edCodigoQrCode->setText(mCode);
     } else {

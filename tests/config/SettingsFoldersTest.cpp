@@ -73,6 +73,7 @@ TEST_F(SettingsFoldersTest, PortableCopyKeepsBothBesideItInstalledOneUsesTheUser
         const SettingsFolders folders = settingsFoldersFor(bin, "Dovrel", c.user);
         EXPECT_EQ(folders.config, c.installed ? fs::path(c.config) : bin);
         EXPECT_EQ(folders.data, c.installed ? fs::path(c.data) : bin);
+        EXPECT_EQ(folders.perUser, c.installed);
         fs::remove_all(folder_ / "usr");
     }
 }
@@ -105,6 +106,16 @@ TEST_F(SettingsFoldersTest, FirstWriteCreatesTheMissingFoldersForTheUserAlone)
     EXPECT_EQ(folderMode(config), 0700);
     EXPECT_EQ(folderMode(folder_ / "home" / ".config"), 0700);
     EXPECT_EQ(folderMode(folder_ / "home"), 0700);
+}
+
+TEST_F(SettingsFoldersTest, OnlyThePerUserDataFolderIsCreatedForAPicture)
+{
+    const fs::path data = folder_ / "share" / "Dovrel";
+    EXPECT_TRUE(prepareDataFolder({folder_ / "config", data, true}));
+    EXPECT_EQ(folderMode(data), 0700);
+    const fs::path gone = folder_ / "removed";
+    EXPECT_TRUE(prepareDataFolder({gone, gone, false}));
+    EXPECT_FALSE(fs::exists(gone)); // a portable copy's folder is the program's own
 }
 
 TEST_F(SettingsFoldersTest, ExistingFoldersKeepTheirPermissionsAndAFileInTheWayFails)
