@@ -63,7 +63,7 @@ constexpr std::array<std::string_view, 12> kWritingOrder = {
 void TFormMain::LoadConfig()
 {
     for (const FieldSetting& setting : fieldSettings(*this))
-        setting.set(QString::fromStdString(readConfigFileAt(ConfigPath(), setting.key, setting.defaultValue)));
+        setting.set(QString::fromStdString(readConfigFileAt(ConfigPath(), setting.key, setting.defaultValue, mConfigErrorSink)));
     ShowRemaining(plTXID, kTxidRule, EdTEXID);
     ShowRemaining(plMarchant, kPagadorRule, edPagador);
     ShowRemaining(plCidade, kCidadeRule, edCidade);

@@ -117,21 +117,17 @@ TFormMain::TFormMain(SettingsFolders folders, RegionalSettings regional, QWidget
       mRegional(std::move(regional))
 {
     Q_INIT_RESOURCE(dovrel);
-    mPreviousConfigMessageHandler = setConfigMessageHandler(
-        [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); });
     setWindowTitle(QStringLiteral("Gerador PIX - Dovrel"));
     setFont(windowFont());
     setFixedSize(478, 601);
     CreateControls();
     ConnectHandlers();
+    CreatePosterMenu();
     if (const QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
 }
 
-TFormMain::~TFormMain()
-{
-    setConfigMessageHandler(mPreviousConfigMessageHandler);
-}
+TFormMain::~TFormMain() = default;
 
 void TFormMain::CreateControls()
 {

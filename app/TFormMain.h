@@ -1,7 +1,6 @@
 #pragma once
 
 #include "config/ConfigFile.h"
-#include "config/ConfigMessages.h"
 #include "config/SettingsFolders.h"
 #include "pix/RegionalSettings.h"
 
@@ -136,6 +135,7 @@ protected:
 private:
     void CreateControls();
     void ConnectHandlers();
+    void CreatePosterMenu();
     // Runs a handler; an error it raises is reported with its text and the window goes on.
     // Returns false when it reported an error.
     template <typename Handler>
@@ -157,7 +157,8 @@ private:
     RegionalSettings mRegional;
     MessageSink mMessageSink;
     UrlOpener mUrlOpener;
-    ConfigMessageHandler mPreviousConfigMessageHandler;
+    // Settings that cannot be read are reported in a message box.
+    ConfigErrorSink mConfigErrorSink = [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); };
 };
 
 template <typename Handler>

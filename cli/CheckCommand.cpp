@@ -30,36 +30,30 @@ std::string_view trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-int runCheck(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int runCheck(std::span<const std::string> args, std::ostream& out, std::ostream&)
 {
-    bool json = false;
     std::vector<std::string> codes;
-    try {
-        const Operands operands = splitOperands(args);
-        const ParsedOptions options = parseOptions(operands.options, kOptions);
-        if (options.has("help")) {
-            out << optionsHelp("check", kSummary, kOptions)
-                << "\nArgumentos:\n  CÓDIGO                  o código Pix; sem ele, um código por linha da entrada\n"
-                   "                          padrão (linhas em branco são puladas).\n"
-                   "\nSaída: 0 todos válidos (avisos permitidos), 1 algum com erro, 2 uso errado.\n";
-            return kExitOk;
-        }
-        json = options.has("json");
-        if (operands.words.size() > 1)
-            throw UsageError("dê um só CÓDIGO, ou um por linha na entrada padrão");
-        if (operands.words.size() == 1) {
-            codes.emplace_back(trimmed(operands.words.front()));
-        } else {
-            for (std::string line; std::getline(std::cin, line);)
-                if (const std::string_view code = trimmed(line); !code.empty())
-                    codes.emplace_back(code);
-        }
-        if (codes.empty() || codes.front().empty())
-            throw UsageError("nenhum código para conferir");
-    } catch (const UsageError& error) {
-        err << "dovrel-cli check: " << error.what() << '\n';
-        return kExitBadInput;
+    const Operands operands = splitOperands(args);
+    const ParsedOptions options = parseOptions(operands.options, kOptions);
+    if (options.has("help")) {
+        out << optionsHelp("check", kSummary, kOptions)
+            << "\nArgumentos:\n  CÓDIGO                  o código Pix; sem ele, um código por linha da entrada\n"
+               "                          padrão (linhas em branco são puladas).\n"
+               "\nSaída: 0 todos válidos (avisos permitidos), 1 algum com erro, 2 uso errado.\n";
+        return kExitOk;
     }
+    const bool json = options.has("json");
+    if (operands.words.size() > 1)
+        throw UsageError("dê um só CÓDIGO, ou um por linha na entrada padrão");
+    if (operands.words.size() == 1) {
+        codes.emplace_back(trimmed(operands.words.front()));
+    } else {
+        for (std::string line; std::getline(std::cin, line);)
+            if (const std::string_view code = trimmed(line); !code.empty())
+                codes.emplace_back(code);
+    }
+    if (codes.empty() || codes.front().empty())
+        throw UsageError("nenhum código para conferir");
 
     bool allValid = true;
     for (const std::string& text : codes) {

@@ -15,6 +15,8 @@ inline constexpr int kExitBadInput = 2;
 struct Command {
     std::string_view name;
     std::string_view summary;
-    // args are the words after the command name; returns the exit code.
+    // args are the words after the command name; returns the exit code. Errors are thrown:
+    // main reports them and maps them to exit codes, UsageError and PixError to kExitBadInput,
+    // anything else to kExitFailure.
     int (*run)(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 };

@@ -1,6 +1,6 @@
 // dovrel-cli mail: e-mails a payment code and its QR picture the way the e-mail window does.
 #include "cli/Command.h"
-#include "cli/Options.h"
+#include "cli/PixCode.h"
 
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/SmtpClient.h"
@@ -12,10 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <ostream>
-#include <sstream>
 #include <vector>
-
-extern const Command pixCommand;
 
 namespace {
 
@@ -33,37 +30,20 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"cafile", "ARQUIVO", "confia nestas autoridades em vez das do sistema"},
 });
 
-const OptionSpec* mailOption(std::string_view word)
-{
-    if (!word.starts_with("--"))
-        return nullptr;
-    word.remove_prefix(2);
-    return findOption(word.substr(0, word.find('=')), kOptions);
-}
-
-// The mail options and their values; every other word belongs to the payment code.
-std::pair<std::vector<std::string>, std::vector<std::string>> splitArgs(std::span<const std::string> args)
-{
-    std::vector<std::string> mail, pix;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const OptionSpec* spec = mailOption(args[i]);
-        if (!spec) {
-            pix.push_back(args[i]);
-            continue;
-        }
-        mail.push_back(args[i]);
-        if (!spec->valueName.empty() && args[i].find('=') == std::string::npos && i + 1 < args.size())
-            mail.push_back(args[++i]);
-    }
-    return {mail, pix};
-}
+// A password file is short; reading stops after this many bytes, so /dev/zero is refused too.
+constexpr qint64 kMaxPasswordFileSize = 4096;
 
 QString readPassword(const std::string& file)
 {
     QFile input(QString::fromStdString(file));
     if (!input.open(QIODevice::ReadOnly))
         throw UsageError("não foi possível ler o arquivo de senha " + file);
-    return QString::fromUtf8(input.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QByteArray content = input.read(kMaxPasswordFileSize + 1);
+    if (content.size() > kMaxPasswordFileSize)
+        throw UsageError("arquivo de senha longo demais (mais de " + std::to_string(kMaxPasswordFileSize)
+                         + " bytes): " + file);
+    const QByteArray firstLine = content.left(content.indexOf('\n'));
+    return QString::fromUtf8(firstLine.endsWith('\r') ? firstLine.chopped(1) : firstLine);
 }
 
 // The picture the main window shows, black on white, as PNG.
@@ -77,15 +57,11 @@ QByteArray renderPicture(const std::string& code)
     return png;
 }
 
-int sendMail(const ParsedOptions& options, const std::string& code, std::ostream& out, std::ostream& err)
+void sendMail(const ParsedOptions& options, const std::string& code, std::ostream& out, std::ostream& err)
 {
     SmtpSettings settings;
     settings.host = QString::fromStdString(options.valueOr("server", ""));
-    const std::string port = options.valueOr("port", "587");
-    bool isNumber = false;
-    settings.port = QString::fromStdString(port).toInt(&isNumber);
-    if (!isNumber)
-        throw UsageError("porta inválida: " + port);
+    settings.port = integerOption(options, "port", 587, 1, 65535);
     settings.user = QString::fromStdString(options.valueOr("user", ""));
     if (const auto file = options.value("password-file"))
         settings.password = readPassword(*file);
@@ -112,44 +88,25 @@ int sendMail(const ParsedOptions& options, const std::string& code, std::ostream
                      });
 
     const SmtpResult result = client.send(settings, message);
-    if (!result.delivered) {
-        err << "dovrel-cli mail: " << result.error.toStdString() << '\n';
-        return kExitFailure;
-    }
+    if (!result.delivered)
+        throw std::runtime_error(result.error.toStdString());
     out << "Qrcode Enviado !!!\n";
-    return kExitOk;
 }
 
 int runMail(std::span<const std::string> args, std::ostream& out, std::ostream& err)
 {
-    const auto [mailArgs, pixArgs] = splitArgs(args);
-    ParsedOptions options;
-    try {
-        options = parseOptions(mailArgs, kOptions);
-        if (options.has("help")) {
-            out << optionsHelp("mail", kSummary, kOptions)
-                << "  e as opções do código Pix de dovrel-cli pix (veja dovrel-cli pix --help)\n";
-            return kExitOk;
-        }
-        for (const char* required : {"to", "server"})
-            if (!options.has(required))
-                throw UsageError(std::string("falta --") + required);
-    } catch (const UsageError& error) {
-        err << "dovrel-cli mail: " << error.what() << '\n';
-        return kExitBadInput;
+    const auto [mailArgs, pixArgs] = splitOptions(args, kOptions);
+    const ParsedOptions options = parseOptions(mailArgs, kOptions);
+    if (options.has("help")) {
+        out << optionsHelp("mail", kSummary, kOptions)
+            << "  e as opções do código Pix de dovrel-cli pix (veja dovrel-cli pix --help)\n";
+        return kExitOk;
     }
-
-    std::ostringstream code;
-    if (const int exitCode = pixCommand.run(pixArgs, code, err); exitCode != kExitOk)
-        return exitCode;
-    std::string text = code.str();
-    text.erase(text.find_last_not_of("\r\n") + 1);
-    try {
-        return sendMail(options, text, out, err);
-    } catch (const UsageError& error) {
-        err << "dovrel-cli mail: " << error.what() << '\n';
-        return kExitBadInput;
-    }
+    for (const char* required : {"to", "server"})
+        if (!options.has(required))
+            throw UsageError(std::string("falta --") + required);
+    sendMail(options, pixCodeFromOptions(parseOptions(pixArgs, pixCodeOptions())), out, err);
+    return kExitOk;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/Options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 namespace {
@@ -36,6 +37,25 @@ std::optional<std::string> ParsedOptions::value(std::string_view name) const
 std::string ParsedOptions::valueOr(std::string_view name, std::string fallback) const
 {
     return value(name).value_or(std::move(fallback));
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> splitOptions(std::span<const std::string> args,
+                                                                           std::span<const OptionSpec> specs)
+{
+    std::vector<std::string> own, rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view word = args[i];
+        const OptionSpec* spec =
+            word.starts_with("--") ? findOption(word.substr(2, word.find('=') - 2), specs) : nullptr;
+        if (!spec) {
+            rest.push_back(args[i]);
+            continue;
+        }
+        own.push_back(args[i]);
+        if (!spec->valueName.empty() && word.find('=') == std::string_view::npos && i + 1 < args.size())
+            own.push_back(args[++i]);
+    }
+    return {own, rest};
 }
 
 ParsedOptions parseOptions(std::span<const std::string> args, std::span<const OptionSpec> specs)
@@ -97,13 +117,13 @@ int integerOption(const ParsedOptions& options, std::string_view name, int fallb
     const auto text = options.value(name);
     if (!text)
         return fallback;
+    // from_chars reports a number beyond int instead of overflowing; it would take a sign.
     int value = 0;
-    bool ok = !text->empty() && text->size() <= 4;
-    for (const char c : *text) {
-        ok = ok && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
-    }
-    if (!ok || value < lo || value > hi)
+    const char* end = text->data() + text->size();
+    const bool digits = !text->empty() && std::all_of(text->begin(), text->end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    const auto parsed = std::from_chars(text->data(), end, value);
+    if (!digits || parsed.ec != std::errc() || parsed.ptr != end || value < lo || value > hi)
         throw UsageError("valor inválido para --" + std::string(name) + ": " + *text + " (use " +
                          std::to_string(lo) + ".." + std::to_string(hi) + ")");
     return value;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // One accepted option: "--name VALUE" (or "--name=VALUE") when it takes a value,
 // a plain flag "--name" otherwise.
@@ -38,6 +40,11 @@ const OptionSpec* findOption(std::string_view name, std::span<const OptionSpec> 
 // The whole number given for option name, fallback when it is absent. Throws UsageError
 // unless it is plain decimal digits within lo..hi.
 int integerOption(const ParsedOptions& options, std::string_view name, int fallback, int lo, int hi);
+
+// Splits args into the options of specs with their values ("--help" included) and
+// every other word, for commands that pass the rest on to another command.
+std::pair<std::vector<std::string>, std::vector<std::string>> splitOptions(std::span<const std::string> args,
+                                                                           std::span<const OptionSpec> specs);
 
 // Parses args against specs; "--help" is always accepted as a flag.
 // Throws UsageError for an unknown option, a missing value, a repeated option or a

@@ -8,19 +8,6 @@
 
 namespace {
 
-QColor parseColour(const ParsedOptions& options, std::string_view name, const QColor& fallback)
-{
-    const auto text = options.value(name);
-    if (!text)
-        return fallback;
-    bool ok = text->size() == 7 && (*text)[0] == '#';
-    for (std::size_t i = 1; ok && i < text->size(); ++i)
-        ok = std::isxdigit(static_cast<unsigned char>((*text)[i])) != 0;
-    if (!ok)
-        throw UsageError("cor inválida para --" + std::string(name) + ": " + *text + " (use #RRGGBB)");
-    return QColor(QString::fromStdString(*text));
-}
-
 // The picture at one cell per module: every module edge lies on a multiple of Pxmag.
 class ModuleGrid {
 public:
@@ -76,11 +63,24 @@ QByteArray svgPicture(const TQRCode& qr)
 
 } // namespace
 
+QColor colourOption(const ParsedOptions& options, std::string_view name, const QColor& fallback)
+{
+    const auto text = options.value(name);
+    if (!text)
+        return fallback;
+    bool ok = text->size() == 7 && (*text)[0] == '#';
+    for (std::size_t i = 1; ok && i < text->size(); ++i)
+        ok = std::isxdigit(static_cast<unsigned char>((*text)[i])) != 0;
+    if (!ok)
+        throw UsageError("cor inválida para --" + std::string(name) + ": " + *text + " (use #RRGGBB)");
+    return QColor(QString::fromStdString(*text));
+}
+
 void parsePictureOptions(const ParsedOptions& options, QrPictureRequest& request)
 {
     request.pxmag = integerOption(options, "pxmag", request.pxmag, 1, 10);
-    request.symbolColor = parseColour(options, "fg", request.symbolColor);
-    request.backColor = parseColour(options, "bg", request.backColor);
+    request.symbolColor = colourOption(options, "fg", request.symbolColor);
+    request.backColor = colourOption(options, "bg", request.backColor);
     request.count = integerOption(options, "count", request.count, 1, QR_PLS_MAX);
     request.columns = integerOption(options, "columns", request.columns, 1, QR_PLS_MAX);
     request.match = options.has("match");

@@ -24,6 +24,9 @@ struct QrPictureRequest {
     bool match = false;
 };
 
+// The colour given for option name as #RRGGBB, fallback when it is absent; throws UsageError.
+QColor colourOption(const ParsedOptions& options, std::string_view name, const QColor& fallback);
+
 // The picture options (--pxmag, --fg, --bg, --count, --columns, --match); throws UsageError.
 void parsePictureOptions(const ParsedOptions& options, QrPictureRequest& request);
 

@@ -21,28 +21,21 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"json", "", "um objeto JSON por código (com \"arquivo\"), com os objetos brutos"},
 });
 
-int runScan(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int runScan(std::span<const std::string> args, std::ostream& out, std::ostream&)
 {
-    bool json = false;
-    Operands operands;
-    try {
-        operands = splitOperands(args);
-        const ParsedOptions options = parseOptions(operands.options, kOptions);
-        if (options.has("help")) {
-            out << optionsHelp("scan", kSummary, kOptions)
-                << "\nArgumentos:\n  FIGURA...               arquivos de figura; cada um pode ter vários símbolos,\n"
-                   "                          e uma série em append estruturado vira um só código.\n"
-                   "                          Figura sem símbolo é um erro dela.\n"
-                   "\nSaída: 0 todos válidos (avisos permitidos), 1 algum com erro, 2 uso errado.\n";
-            return kExitOk;
-        }
-        json = options.has("json");
-        if (operands.words.empty())
-            throw UsageError("falta a FIGURA (use dovrel-cli scan --help)");
-    } catch (const UsageError& error) {
-        err << "dovrel-cli scan: " << error.what() << '\n';
-        return kExitBadInput;
+    const Operands operands = splitOperands(args);
+    const ParsedOptions options = parseOptions(operands.options, kOptions);
+    if (options.has("help")) {
+        out << optionsHelp("scan", kSummary, kOptions)
+            << "\nArgumentos:\n  FIGURA...               arquivos de figura; cada um pode ter vários símbolos,\n"
+               "                          e uma série em append estruturado vira um só código.\n"
+               "                          Figura sem símbolo é um erro dela.\n"
+               "\nSaída: 0 todos válidos (avisos permitidos), 1 algum com erro, 2 uso errado.\n";
+        return kExitOk;
     }
+    const bool json = options.has("json");
+    if (operands.words.empty())
+        throw UsageError("falta a FIGURA (use dovrel-cli scan --help)");
 
     bool allValid = true;
     for (const std::string& file : operands.words) {

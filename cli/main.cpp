@@ -1,5 +1,8 @@
 // dovrel-cli: Dovrel's headless tools, one subcommand per job.
 #include "cli/Command.h"
+#include "cli/Options.h"
+
+#include "pix/PixPayload.h"
 
 #include <algorithm>
 #include <iostream>
@@ -12,6 +15,7 @@ extern const Command qrCommand;
 extern const Command mailCommand;
 extern const Command checkCommand;
 extern const Command scanCommand;
+extern const Command posterCommand;
 
 namespace {
 
@@ -21,6 +25,7 @@ const Command* const kCommands[] = {
     &mailCommand,
     &checkCommand,
     &scanCommand,
+    &posterCommand,
 };
 
 void printUsage(std::ostream& stream)
@@ -31,6 +36,13 @@ void printUsage(std::ostream& stream)
                << std::string(command->name.size() < 10 ? 10 - command->name.size() : 1, ' ')
                << command->summary << '\n';
     stream << "\nUse \"dovrel-cli <comando> --help\" para as opções de cada comando.\n";
+}
+
+// Bad input (the command line, or a value a payment code cannot hold) exits 2, anything else 1.
+int exitCodeFor(const std::exception& error)
+{
+    const bool badInput = dynamic_cast<const UsageError*>(&error) || dynamic_cast<const PixError*>(&error);
+    return badInput ? kExitBadInput : kExitFailure;
 }
 
 } // namespace
@@ -57,6 +69,6 @@ int main(int argc, char* argv[])
         return (*command)->run(std::span(args).subspan(1), std::cout, std::cerr);
     } catch (const std::exception& error) {
         std::cerr << "dovrel-cli " << args.front() << ": " << error.what() << '\n';
-        return kExitFailure;
+        return exitCodeFor(error);
     }
 }

@@ -31,10 +31,12 @@ std::vector<std::string_view> splitConfigLines(std::string_view content)
     return lines;
 }
 
-std::string_view configLineKey(std::string_view line)
+std::optional<std::string_view> configLineKey(std::string_view line)
 {
     const auto blank = line.find(' ');
-    return blank == std::string_view::npos ? std::string_view{} : line.substr(0, blank);
+    if (blank == std::string_view::npos)
+        return std::nullopt;
+    return line.substr(0, blank);
 }
 
 std::optional<std::string> findConfigValue(std::string_view content, std::string_view key)

@@ -10,8 +10,9 @@
 // Splits at LF or CR LF; the last line may lack a line break.
 std::vector<std::string_view> splitConfigLines(std::string_view content);
 
-// The text before a line's first blank; empty when the line has none.
-std::string_view configLineKey(std::string_view line);
+// The text before a line's first blank; nullopt when the line has none, so such a line
+// (an empty one included) is the entry of no key, not even of the empty one.
+std::optional<std::string_view> configLineKey(std::string_view line);
 
 // The value of the first line whose key is `key`: everything after its first blank.
 std::optional<std::string> findConfigValue(std::string_view content, std::string_view key);

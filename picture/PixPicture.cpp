@@ -2,14 +2,19 @@
 
 #include "qrcode/component/TQRCode.h"
 
+void SetPixSymbolCode(TQRCode& symbol, const QByteArray& code)
+{
+    symbol.SetAutoVersion(true);
+    symbol.SetEmode(QR_EM_8BIT);
+    symbol.SetCode(code);
+}
+
 QImage RenderPixPicture(const QByteArray& code, const QColor& symbolColor, const QColor& backColor)
 {
     TQRCode symbol;
-    symbol.SetAutoVersion(true);
     symbol.SetPxmag(3);
-    symbol.SetEmode(QR_EM_8BIT);
     symbol.SetSymbolColor(symbolColor);
     symbol.SetBackColor(backColor);
-    symbol.SetCode(code);
+    SetPixSymbolCode(symbol, code);
     return symbol.Image().copy();
 }

@@ -4,9 +4,15 @@
 #include <QColor>
 #include <QImage>
 
+class TQRCode;
+
 // The picture file written beside the program, and the name it carries in the e-mail.
 inline constexpr const char* kPixPictureFileName = "Qrcode.png";
 
-// One symbol at the smallest version that holds the code as a single 8-bit segment,
-// level L, automatic mask, 3 pixels per module, a 4-module quiet zone.
+// Encodes code into symbol as every picture of a payment code has it: one symbol at
+// the smallest version that holds the code as a single 8-bit segment, level L,
+// automatic mask.
+void SetPixSymbolCode(TQRCode& symbol, const QByteArray& code);
+
+// That symbol at 3 pixels per module with a 4-module quiet zone.
 QImage RenderPixPicture(const QByteArray& code, const QColor& symbolColor, const QColor& backColor);

@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev libqrencode-dev libqrcodegencpp-dev qrencode
-  python3-aiosmtpd
+  python3-aiosmtpd poppler-utils
   fonts-dejavu-core xdg-utils
   librsvg2-bin qtkeychain-qt6-dev
   dpkg-dev desktop-file-utils appstream groff-base man-db bash-completion

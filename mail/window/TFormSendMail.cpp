@@ -247,7 +247,10 @@ void TFormSendMail::FormShow()
 {
     const auto configFile = mFolders.config / kConfigFileName;
     for (const auto& [key, field] : storedFields()) {
-        QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString()));
+        QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString(),
+                                                                [this](const std::string& message) {
+                                                                    showMessage(QString::fromStdString(message));
+                                                                }));
         if (field == edSenha)
             value = mPasswords->load(value);
         field->setText(value);

@@ -71,6 +71,61 @@ TEST_P(CliMailTest, SendsThePaymentCodeOrSaysWhyNot)
     EXPECT_EQ(server.envelope(server.messages().first()).last(), param.tls ? "loja@example.com" : "");
 }
 
+// Refused before any connection: a server that is not there is never reached.
+TEST(CliMailRefusals, BadInputExitsTwoWithOneLine)
+{
+    const QTemporaryDir dir;
+    const auto passwordFile = [&](const QByteArray& content) {
+        QFile file(dir.filePath(QString::number(content.size())));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QStringList mail = {"mail", "--to", "cliente@example.net", "--server", "127.0.0.1", "--no-tls",
+                              "--from", "loja@example.com"};
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {mail + QStringList{"--amount", "1.00", "--decimal-point"}, "dovrel-cli mail: Chave Pix não pode ser em branco\n"},
+        {mail + kPixOptions + QStringList{"--description", "linha\nquebrada"},
+         "dovrel-cli mail: --description não aceita caracteres de controle\n"},
+        {mail + kPixOptions + QStringList{"--port", "99999999999999999999"},
+         "dovrel-cli mail: valor inválido para --port: 99999999999999999999 (use 1..65535)\n"},
+        {mail + kPixOptions + QStringList{"--port", "70000"}, "dovrel-cli mail: valor inválido para --port: 70000 (use 1..65535)\n"},
+        {mail + kPixOptions + QStringList{"--port", "-25"}, "dovrel-cli mail: valor inválido para --port: -25 (use 1..65535)\n"},
+        {mail + kPixOptions + QStringList{"--password-file", "/dev/zero"},
+         "dovrel-cli mail: arquivo de senha longo demais (mais de 4096 bytes): /dev/zero\n"},
+        {mail + kPixOptions + QStringList{"--password-file", passwordFile(QByteArray(4097, 'a'))},
+         "dovrel-cli mail: arquivo de senha longo demais (mais de 4096 bytes): " + dir.filePath("4097") + "\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runDovrelCli(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.err.toStdString();
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(QString::fromUtf8(run.err), c.err);
+    }
+}
+
+// The longest password file still accepted: its first line, line break excluded, is the password.
+TEST_F(CliMailTest, PasswordFileOfFourKilobytesIsRead)
+{
+    const QTemporaryDir dir;
+    QFile password(dir.filePath("password"));
+    ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+    password.write("s3nha\r\n" + QByteArray(4096 - 7, '#'));
+    password.close();
+    SmtpTestServer server({"--cert", certificates->serverCert, "--key", certificates->serverKey, "--user",
+                           "loja@example.com", "--password", "s3nha"});
+    const CliRun run = runDovrelCli(QStringList{"mail", "--to", "cliente@example.net", "--server", "127.0.0.1",
+                                                "--port", QString::number(server.port()), "--user",
+                                                "loja@example.com", "--password-file", password.fileName(),
+                                                "--cafile", certificates->caFile}
+                                    + kPixOptions);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(server.messages().size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, CliMailTest,
     testing::Values(CliCase{"Plain", false, {}, {}, 0, "Inicio da transmissão..."},

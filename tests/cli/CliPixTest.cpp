@@ -60,6 +60,8 @@ TEST(DovrelCliPix, BadInputExitsTwoWithOneLine)
         {{"pix", "--key"}, "falta o valor da opção --key"},
         {{"pix", "--key", "k", "--key", "j", "--amount", "1"}, "opção repetida"},
         {{"pix", "solto"}, "argumento inesperado"},
+        {{"qr", "--count", "99999999999999999999"}, "valor inválido para --count"},
+        {{"qr", "--version", "-1"}, "valor inválido para --version"},
         {{"pux"}, "comando desconhecido: pux"},
         {{}, "falta o comando"},
     };
@@ -69,6 +71,29 @@ TEST(DovrelCliPix, BadInputExitsTwoWithOneLine)
         EXPECT_EQ(result.out, "") << c.messagePart;
         EXPECT_NE(result.err.find(c.messagePart), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+// A line break would split the printed code; no field of the window can hold one either.
+TEST(DovrelCliPix, ControlCharactersInAnyFieldAreRefused)
+{
+    const std::vector<std::string> base = {"pix", "--key", "k", "--amount", "1,90"};
+    const struct {
+        const char* option;
+        const char* value;
+    } cases[] = {
+        {"--key", "a\nb"},         {"--key", "a\x7f"},   {"--amount", "1,9\r"}, {"--description", "a\tb"},
+        {"--merchant", "\x1b[31m"}, {"--city", "CURITIBA\n"}, {"--txid", "\x01"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"pix", c.option, c.value};
+        for (std::size_t i = 1; i < base.size(); i += 2)
+            if (base[i] != c.option)
+                args.insert(args.end(), {base[i], base[i + 1]});
+        const CliResult result = runCli(args);
+        EXPECT_EQ(result.exitCode, 2) << c.option;
+        EXPECT_EQ(result.out, "") << c.option;
+        EXPECT_EQ(result.err, std::string("dovrel-cli pix: ") + c.option + " não aceita caracteres de controle\n");
     }
 }
 

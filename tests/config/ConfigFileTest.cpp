@@ -1,14 +1,16 @@
 #include "config/ConfigFile.h"
-#include "config/ConfigMessages.h"
+#include "tests/config/ConfigTestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <grp.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -24,47 +26,19 @@ const std::string kHeader = "\xEF\xBB\xBF"
 // A fresh folder per test, its Config.cfg, and the read-error messages raised meanwhile.
 class ConfigFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path()
-                  / ("dovrel-config-" + std::to_string(::getpid()) + "-"
-                     + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        file_ = folder_ / kConfigFileName;
-        previousHandler_ = setConfigMessageHandler(
-            [this](const std::string& message) { messages_.push_back(message); });
-    }
-
-    void TearDown() override
-    {
-        setConfigMessageHandler(previousHandler_);
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder_);
-    }
-
-    void writeBytes(const std::string& bytes)
-    {
-        std::ofstream(file_, std::ios::binary) << bytes;
-    }
-
-    std::string readBytes() const
-    {
-        std::ifstream in(file_, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
+    void writeBytes(const std::string& bytes) { ConfigTestFolder::writeBytes(file_, bytes); }
+    std::string readBytes() const { return ConfigTestFolder::readBytes(file_); }
 
     std::string read(const std::string& key, const std::string& fallback = "<default>")
     {
-        return readConfigFileAt(file_, key, fallback);
+        return readConfigFileAt(file_, key, fallback, collectMessage_);
     }
 
-    fs::path folder_;
-    fs::path file_;
+    ConfigTestFolder temporary_;
+    const fs::path folder_ = temporary_.path();
+    const fs::path file_ = folder_ / kConfigFileName;
     std::vector<std::string> messages_;
-    ConfigMessageHandler previousHandler_;
+    const ConfigErrorSink collectMessage_ = [this](const std::string& message) { messages_.push_back(message); };
 };
 
 TEST_F(ConfigFileTest, MissingFileGivesDefaultsAndCreatesNothing)
@@ -185,7 +159,7 @@ TEST_F(ConfigFileTest, FolderThatIsAFileFailsCleanly)
     EXPECT_FALSE(createConfigFileAt(inside));
     writeConfigFileAt(inside, "edPix:", "x");
     EXPECT_EQ(readBytes(), "not a folder");
-    EXPECT_EQ(readConfigFileAt(inside, "edPix:", "padrão"), "padrão");
+    EXPECT_EQ(readConfigFileAt(inside, "edPix:", "padrão", collectMessage_), "padrão");
 }
 
 TEST_F(ConfigFileTest, FolderNamedLikeTheFileCountsAsMissing)
@@ -216,6 +190,113 @@ TEST_F(ConfigFileTest, FileWithoutReadPermissionReportsError)
     fs::permissions(file_, fs::perms::none);
     EXPECT_EQ(read("edPix:"), "");
     EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(ConfigFileTest, EmptyKeyFindsAndReplacesNoLineWithoutBlank)
+{
+    writeBytes("edPix: x\n\nsemBranco\n");
+    EXPECT_EQ(read(""), "<default>");
+    writeConfigFileAt(file_, "", "v");
+    EXPECT_EQ(readBytes(), "edPix: x\r\n\r\nsemBranco\r\n v\r\n");
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs update as an ordinary user who owns the test folder. Root writes any file, so as root
+// it runs in a child process that has dropped to uid and gid 65534; otherwise right here.
+void runAsOrdinaryUser(const fs::path& folder, const std::function<void()>& update)
+{
+    if (::geteuid() != 0) {
+        update();
+        return;
+    }
+    ASSERT_EQ(::lchown(folder.c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        if (dropped)
+            update();
+        ::_exit(dropped ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not run as uid " << kNobody;
+}
+
+// Replaced through a temporary file where the folder allows it, rewritten in place where only
+// the file may be written, and left alone when the file itself is read-only.
+TEST_F(ConfigFileTest, WritePermissionsDecideHowAnUpdateIsStored)
+{
+    const std::string old = "edPix: antigo\n";
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms readWrite = readOnly | fs::perms::owner_write;
+    const fs::perms folderReadOnly = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const struct {
+        const char* name;
+        bool folderWritable;
+        bool fileWritable;
+        bool updated;
+    } cases[] = {
+        {"writable file, writable folder", true, true, true},
+        {"read-only file, writable folder", true, false, false},
+        {"writable file, read-only folder", false, true, true},
+        {"read-only file, read-only folder", false, false, false},
+    };
+    for (const auto& c : cases) {
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(file_);
+        writeBytes(old);
+        const fs::perms fileMode = c.fileWritable ? readWrite : readOnly;
+        fs::permissions(file_, fileMode);
+        fs::permissions(folder_, c.folderWritable ? folderReadOnly | fs::perms::owner_write : folderReadOnly);
+
+        runAsOrdinaryUser(folder_, [&] { writeConfigFileAt(file_, "edPix:", "novo"); });
+
+        EXPECT_EQ(readBytes(), c.updated ? "edPix: novo\r\n" : old) << c.name;
+        EXPECT_EQ(fs::status(file_).permissions(), fileMode) << c.name;
+        EXPECT_EQ(temporary_.entries(), std::vector<std::string>{kConfigFileName}) << c.name;
+    }
+    EXPECT_TRUE(messages_.empty()) << "updates fail silently";
+}
+
+// The link stays a link; its final target gets the update, and nothing is left beside either.
+TEST_F(ConfigFileTest, UpdateThroughSymbolicLinksReplacesTheTarget)
+{
+    const fs::path realFolder = folder_ / "real";
+    const fs::path target = realFolder / kConfigFileName;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, fs::path>> links; // link name in folder_, what it points to
+        bool targetExists;
+    } cases[] = {
+        {"relative", {{kConfigFileName, "real/Config.cfg"}}, true},
+        {"absolute", {{kConfigFileName, target}}, true},
+        {"chain", {{kConfigFileName, "middle"}, {"middle", "real/Config.cfg"}}, true},
+        {"dangling", {{kConfigFileName, "real/Config.cfg"}}, false},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : fs::directory_iterator(folder_))
+            fs::remove_all(entry.path());
+        fs::create_directory(realFolder);
+        if (c.targetExists)
+            ConfigTestFolder::writeBytes(target, "edPix: antigo\n");
+        for (const auto& [name, pointsTo] : c.links)
+            fs::create_symlink(pointsTo, folder_ / name);
+
+        writeConfigFileAt(file_, "edPix:", "novo");
+
+        ASSERT_TRUE(fs::is_symlink(fs::symlink_status(file_))) << c.name;
+        EXPECT_EQ(fs::read_symlink(file_), c.links.front().second) << c.name;
+        EXPECT_EQ(ConfigTestFolder::readBytes(target), c.targetExists ? "edPix: novo\r\n" : kHeader + "edPix: novo\r\n")
+            << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(realFolder), fs::directory_iterator()), 1) << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()),
+                  static_cast<std::ptrdiff_t>(c.links.size() + 1))
+            << c.name;
+    }
 }
 
 TEST(ConfigFileLocation, FollowsTheExecutableNotTheWorkingDirectory)

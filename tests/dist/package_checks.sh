@@ -129,8 +129,10 @@ options-documented)
         diff <(echo "$listed") <(man_options "$command") \
             || fail "dovrel-cli $command: --help (<) and dovrel-cli(1) (>) differ"
         expected=$listed
-        # mail takes the payment code's options as well.
-        [ "$command" = mail ] && expected=$(sort -u <(echo "$listed") <(help_options pix))
+        # Commands that send or print a code take the payment code's options as well, but pix's --check.
+        if [[ $("$root/usr/bin/dovrel-cli" "$command" --help) == *"opções do código Pix"* ]]; then
+            expected=$(sort -u <(echo "$listed") <(help_options pix | grep -vx -- --check))
+        fi
         diff <(echo "$expected") <(completed "$command" --) \
             || fail "dovrel-cli $command: options (<) and bash completion (>) differ"
     done

@@ -1,0 +1,17 @@
+// The QR picture's poster menu, for the code and colours on screen.
+#include "app/TFormMain.h"
+
+#include "app/ColorPicker.h"
+#include "app/EditField.h"
+#include "app/PictureBox.h"
+#include "app/PosterMenu.h"
+
+void TFormMain::CreatePosterMenu()
+{
+    auto* menu = new PosterMenu(
+        QrCodeImg,
+        {[this] { return EditResultPix->text(); },
+         [this] { return PosterColors{qrsymbolColor->Selected(), qrBGColor->Selected()}; }},
+        [this](const QString& text) { ShowMessage(text); });
+    menu->setObjectName(QStringLiteral("PosterMenu"));
+}

@@ -1,0 +1,109 @@
+#include "config/FileStore.h"
+
+#include "config/FileDescriptor.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+enum class Replaced { Yes, No, FolderNotWritable };
+
+Replaced replaceFile(const fs::path& file, std::string_view content)
+{
+    fs::path temporary = file;
+    temporary += ".tmp";
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd.valid())
+        return errno == EACCES ? Replaced::FolderNotWritable : Replaced::No;
+    // The replacement keeps the permissions the user gave the old file.
+    struct stat old {};
+    const bool keptMode = ::stat(file.c_str(), &old) != 0 || ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    if (!keptMode || !writeAll(fd.get(), content) || ::fsync(fd.get()) != 0 || !fd.close()
+        || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return Replaced::No;
+    }
+    // Makes the rename itself survive a power cut; the new content is complete either way.
+    FileDescriptor folder(::open(file.parent_path().empty() ? "." : file.parent_path().c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid())
+        ::fsync(folder.get());
+    return Replaced::Yes;
+}
+
+// Opened without truncation, so a failed open leaves the old text; cut to the new length last.
+bool rewriteInPlace(const fs::path& file, std::string_view content)
+{
+    FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+    return fd.valid() && writeAll(fd.get(), content) && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0
+           && ::fsync(fd.get()) == 0 && fd.close();
+}
+
+} // namespace
+
+ReadResult readWholeFile(const fs::path& file)
+{
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return {std::nullopt, errno};
+    std::string content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got == 0)
+            return {std::move(content), 0};
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return {std::nullopt, errno};
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool storeWholeFile(const fs::path& file, std::string_view content)
+{
+    switch (replaceFile(file, content)) {
+    case Replaced::Yes:
+        return true;
+    case Replaced::FolderNotWritable:
+        return rewriteInPlace(file, content);
+    case Replaced::No:
+        break;
+    }
+    return false;
+}
+
+std::optional<fs::path> finalLinkTarget(const fs::path& file)
+{
+    constexpr int kMaxLinks = 40; // as the kernel allows when it resolves a path
+    fs::path current = file;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error)))
+            return current;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error)
+            return std::nullopt;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
+}

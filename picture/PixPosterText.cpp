@@ -1,0 +1,65 @@
+#include "picture/PixPosterText.h"
+
+#include "brcode/BrCode.h"
+
+#include <algorithm>
+
+namespace {
+
+bool allDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// digits put into pattern, one per '#'; the other characters are literals.
+QString masked(std::string_view digits, std::string_view pattern)
+{
+    QString text;
+    auto digit = digits.begin();
+    for (const char ch : pattern)
+        text += QLatin1Char(ch == '#' ? *digit++ : ch);
+    return text;
+}
+
+QString telephone(std::string_view number)
+{
+    if (number.size() == 11)
+        return masked(number, "(##)#####-####");
+    if (number.size() == 10)
+        return masked(number, "(##)####-####");
+    return QString::fromLatin1(number.data(), static_cast<qsizetype>(number.size()));
+}
+
+} // namespace
+
+std::optional<PixPosterText> PosterTextOf(std::string_view code)
+{
+    const BrCode read = readBrCode(code);
+    // A poster is for a code that pays as it stands: a static one, with its key.
+    if (!read.valid() || read.dynamic || read.key.empty())
+        return std::nullopt;
+    const auto text = [](const std::string& value) { return QString::fromStdString(value); };
+    return PixPosterText{QStringLiteral("Pague com PIX"), text(read.name),
+                         text(read.city),                 BrazilianAmount(read.amount.value_or("")),
+                         text(read.description),          KeyLine(read.key),
+                         QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()))};
+}
+
+QString BrazilianAmount(std::string_view codeAmount)
+{
+    return QString::fromStdString(formatReais(codeAmount).value_or(std::string()));
+}
+
+QString KeyLine(std::string_view key)
+{
+    const QString raw = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+    if (key.find('@') != std::string_view::npos)
+        return QStringLiteral("Chave E-Mail: ") + raw;
+    if (key.starts_with("+55") && allDigits(key.substr(3)))
+        return QStringLiteral("Chave Telefone: ") + telephone(key.substr(3));
+    if (allDigits(key) && key.size() == 11)
+        return QStringLiteral("Chave CPF: ") + masked(key, "###.###.###-##");
+    if (allDigits(key) && key.size() == 14)
+        return QStringLiteral("Chave CNPJ: ") + masked(key, "##.###.###/####-##");
+    return QStringLiteral("Chave Aleatória: ") + raw;
+}
