@@ -120,6 +120,6 @@ void TFormMain::Button4Click()
 {
     // The e-mail window: regenerate the code silently, then open it modally.
     GeraPix(false);
-    TFormSendMail window(EditResultPix->text(), QrCodeImg->Picture(), mSettingsFolder, this);
+    TFormSendMail window(EditResultPix->text(), QrCodeImg->Picture(), mSettingsFolders, this);
     window.exec();
 }

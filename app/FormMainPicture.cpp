@@ -52,7 +52,7 @@ void TFormMain::btnSalvarQrCodeClick()
 
 std::filesystem::path TFormMain::QrCodePicturePath() const
 {
-    return mSettingsFolder / kPixPictureFileName;
+    return mSettingsFolders.data / kPixPictureFileName;
 }
 
 void TFormMain::SaveQrCodePicture() const
@@ -65,7 +65,7 @@ void TFormMain::SaveQrCodePicture() const
     // write keeps the picture saved before; an uncommitted file is removed. Unbuffered:
     // QSaveFile::commit() does not see a write that fails while the buffer is flushed.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !picture.save(&file, "PNG") || !file.commit())
+    if (!prepareDataFolder(mSettingsFolders) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !picture.save(&file, "PNG") || !file.commit())
         throw std::runtime_error("Não foi possível gravar " + path.toStdString() + ": "
                                  + file.errorString().toStdString());
 }

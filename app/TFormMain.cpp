@@ -110,10 +110,15 @@ QWidget* keyPage(QTabWidget* pages, const QString& caption)
 
 } // namespace
 
-TFormMain::TFormMain(std::filesystem::path settingsFolder, RegionalSettings regional, QWidget* parent)
+TFormMain::TFormMain(const std::filesystem::path& settingsFolder, RegionalSettings regional, QWidget* parent)
+    : TFormMain(SettingsFolders{settingsFolder, settingsFolder}, std::move(regional), parent)
+{
+}
+
+TFormMain::TFormMain(SettingsFolders folders, RegionalSettings regional, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
-      mSettingsFolder(std::move(settingsFolder)),
+      mSettingsFolders(std::move(folders)),
       mRegional(std::move(regional))
 {
     Q_INIT_RESOURCE(dovrel);
@@ -301,7 +306,7 @@ void TFormMain::SetUrlOpener(UrlOpener opener)
 
 std::filesystem::path TFormMain::ConfigPath() const
 {
-    return mSettingsFolder / kConfigFileName;
+    return mSettingsFolders.config / kConfigFileName;
 }
 
 void TFormMain::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/ConfigFile.h"
+#include "config/SettingsFolders.h"
 #include "pix/RegionalSettings.h"
 #include "ui/MessageBox.h"
 
@@ -32,8 +33,11 @@ inline constexpr const char* kPlaceholderEmail = "fulano@exemplo.com.br";
 class TFormMain : public QWidget {
     Q_OBJECT
 public:
-    // Config.cfg and Qrcode.png live in settingsFolder.
-    explicit TFormMain(std::filesystem::path settingsFolder = executableFolder(),
+    // Config.cfg lives in folders.config, Qrcode.png in folders.data.
+    explicit TFormMain(SettingsFolders folders = settingsFolders(kApplicationTitle),
+                       RegionalSettings regional = RegionalSettings::fromSystem(), QWidget* parent = nullptr);
+    // Both in one folder, as a portable copy keeps them.
+    explicit TFormMain(const std::filesystem::path& settingsFolder,
                        RegionalSettings regional = RegionalSettings::fromSystem(), QWidget* parent = nullptr);
     ~TFormMain() override;
 
@@ -124,7 +128,7 @@ private:
     QChar LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar Key);
     static void ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field);
 
-    std::filesystem::path mSettingsFolder;
+    SettingsFolders mSettingsFolders;
     RegionalSettings mRegional;
     MessageBox mMessages{this};
     UrlOpener mUrlOpener;

@@ -2,6 +2,7 @@
 
 #include "config/ConfigFormat.h"
 #include "config/FileStore.h"
+#include "config/SettingsFolders.h"
 #include "config/UpdateLock.h"
 
 #include <cstring>
@@ -66,6 +67,8 @@ std::string readConfigFileAt(const fs::path& file, const std::string& Parameter,
 
 void writeConfigFileAt(const fs::path& file, const std::string& Parameter, const std::string& Input)
 {
+    if (!makePrivateFolder(file.parent_path()))
+        return;
     updateFile(file, [&](const std::string* old) {
         return setConfigValue(old ? std::string_view(*old) : configHeader(), Parameter, Input);
     });

@@ -11,6 +11,9 @@ packages=(
   libzxing-dev libqrencode-dev libqrcodegencpp-dev qrencode
   python3-aiosmtpd poppler-utils
   fonts-dejavu-core xdg-utils
+  librsvg2-bin qtkeychain-qt6-dev
+  dpkg-dev desktop-file-utils appstream groff-base man-db bash-completion
+  dbus dbus-daemon gnome-keyring
 )
 
 missing=()

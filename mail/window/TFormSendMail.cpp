@@ -3,6 +3,7 @@
 #include "config/ConfigFile.h"
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/PasswordProtection.h"
+#include "mail/core/PasswordStore.h"
 #include "mail/core/TransmissionLog.h"
 #include "picture/PixPicture.h"
 #include "ui/ReadOnlyField.h"
@@ -72,7 +73,14 @@ QString filePathText(const std::filesystem::path& path)
 
 TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const std::filesystem::path& folder,
                              QWidget* parent)
-    : QDialog(parent), mCode(code), mPicture(picture), mFolder(folder), Smtp(new SmtpClient(this))
+    : TFormSendMail(code, picture, SettingsFolders{folder, folder}, parent)
+{
+}
+
+TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const SettingsFolders& folders,
+                             QWidget* parent)
+    : QDialog(parent), mCode(code), mPicture(picture), mFolders(folders),
+      mPasswords(std::make_unique<PasswordStore>()), Smtp(new SmtpClient(this))
 {
     buildControls();
     connect(Smtp, &SmtpClient::status, this, &TFormSendMail::SmtpStatus);
@@ -233,20 +241,22 @@ void TFormSendMail::showEvent(QShowEvent* event)
 
 void TFormSendMail::FormShow()
 {
-    const auto configFile = mFolder / kConfigFileName;
+    const auto configFile = mFolders.config / kConfigFileName;
     for (const auto& [key, field] : storedFields()) {
         QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString(),
                                                                 [this](const std::string& message) {
                                                                     showMessage(QString::fromStdString(message));
                                                                 }));
         if (field == edSenha)
-            value = unprotectPassword(value).value_or(QString());
+            value = mPasswords->load(value);
         field->setText(value);
         field->home(false); // show the start of a long address, as typed
     }
+    if (const QString message = mPasswords->takeMessage(); !message.isEmpty())
+        showMessage(message);
 
-    const QString picturePath = filePathText(mFolder / kPixPictureFileName);
-    if (mPicture.save(picturePath, "PNG")) {
+    const QString picturePath = filePathText(mFolders.data / kPixPictureFileName);
+    if (prepareDataFolder(mFolders) && mPicture.save(picturePath, "PNG")) {
         edImageQrCode->setText(picturePath);
         edCodigoQrCode->setText(mCode);
     } else {
@@ -265,12 +275,14 @@ void TFormSendMail::done(int result)
 
 void TFormSendMail::FormClose()
 {
-    const auto configFile = mFolder / kConfigFileName;
+    const auto configFile = mFolders.config / kConfigFileName;
     for (const auto& [key, field] : storedFields()) {
         QString value = field->text();
         if (field == edSenha) {
             // Never the clear text; without a key the earlier stored value stays.
-            const auto protectedValue = protectPassword(value);
+            const auto protectedValue = mPasswords->save(value);
+            if (const QString message = mPasswords->takeMessage(); !message.isEmpty())
+                showMessage(message);
             if (!protectedValue) {
                 showMessage(QStringLiteral("A senha não foi salva: não foi possível criar a chave que a protege (%1).")
                                 .arg(passwordKeyFile()));

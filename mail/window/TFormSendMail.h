@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/SettingsFolders.h"
 #include "mail/core/SmtpClient.h"
 #include "ui/MessageBox.h"
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+class PasswordStore;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -22,11 +24,14 @@ class QTabWidget;
 class QThread;
 
 // "Envio de QrCode via E-mail": sends the payment code and its QR picture to one
-// recipient as an HTML e-mail. The settings live in Config.cfg in `folder`, where the
-// picture is also written as "Qrcode.png" when the window is shown.
+// recipient as an HTML e-mail. The settings live in Config.cfg in `folders.config`; the
+// picture is written as "Qrcode.png" in `folders.data` when the window is shown.
 class TFormSendMail : public QDialog {
     Q_OBJECT
 public:
+    TFormSendMail(const QString& code, const QImage& picture, const SettingsFolders& folders,
+                  QWidget* parent = nullptr);
+    // Settings and picture in one folder, as a portable copy keeps them.
     TFormSendMail(const QString& code, const QImage& picture, const std::filesystem::path& folder,
                   QWidget* parent = nullptr);
     ~TFormSendMail() override;
@@ -68,7 +73,8 @@ private:
 
     const QString mCode;
     const QImage mPicture;
-    const std::filesystem::path mFolder;
+    const SettingsFolders mFolders;
+    const std::unique_ptr<PasswordStore> mPasswords;
     bool mShown = false;
     MessageBox mMessages{this};
 
