@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -61,11 +60,8 @@ void TFormMain::SaveQrCodePicture() const
     if (picture.isNull())
         return;
     const QString path = QString::fromStdString(QrCodePicturePath().string());
-    // Written beside the target and renamed over it only when complete, so a failed
-    // write keeps the picture saved before; an uncommitted file is removed. Unbuffered:
-    // QSaveFile::commit() does not see a write that fails while the buffer is flushed.
-    QSaveFile file(path);
-    if (!prepareDataFolder(mSettingsFolders) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !picture.save(&file, "PNG") || !file.commit())
-        throw std::runtime_error("Não foi possível gravar " + path.toStdString() + ": "
-                                 + file.errorString().toStdString());
+    if (!prepareDataFolder(mSettingsFolders))
+        throw std::runtime_error("Não foi possível criar a pasta de " + path.toStdString());
+    if (const QString why = SavePixPicture(picture, path); !why.isEmpty())
+        throw std::runtime_error("Não foi possível gravar " + path.toStdString() + ": " + why.toStdString());
 }

@@ -256,11 +256,13 @@ void TFormSendMail::FormShow()
         showMessage(message);
 
     const QString picturePath = filePathText(mFolders.data / kPixPictureFileName);
-    if (prepareDataFolder(mFolders) && mPicture.save(picturePath, "PNG")) {
+    const QString failure = prepareDataFolder(mFolders) ? SavePixPicture(mPicture, picturePath)
+                                                        : QStringLiteral("a pasta não pôde ser criada");
+    if (failure.isEmpty()) {
         edImageQrCode->setText(picturePath);
         edCodigoQrCode->setText(mCode);
     } else {
-        showMessage(QStringLiteral("Não foi possível gravar a imagem em %1").arg(picturePath));
+        showMessage(QStringLiteral("Não foi possível gravar a imagem em %1: %2").arg(picturePath, failure));
     }
     pgEmail->setCurrentWidget(TabSheet1);
 }

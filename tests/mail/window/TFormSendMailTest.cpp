@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // Records the user messages instead of showing boxes.
@@ -172,6 +175,35 @@ TEST_F(TFormSendMailTest, OpensWithSettingsButNoPictureOrCodeWhenThePictureCanno
     EXPECT_EQ(edit(*window, "edPorta")->text(), "2525");
     EXPECT_TRUE(edit(*window, "edImageQrCode")->text().isEmpty());
     EXPECT_TRUE(edit(*window, "edCodigoQrCode")->text().isEmpty());
+}
+
+TEST_F(TFormSendMailTest, AFailedPictureWriteKeepsTheOldPictureAndIsReported)
+{
+    const QByteArray before(300, 'p'); // larger than the write limit below
+    {
+        QFile old(folder.filePath("Qrcode.png"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write(before), before.size());
+    }
+    std::unique_ptr<SendMailWindow> window;
+    {
+        // A full disk: every write past 100 bytes fails.
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{100, limit.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        window = openWindow();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    ASSERT_EQ(window->messages.size(), 1) << window->messages.join('|').toStdString();
+    EXPECT_TRUE(window->messages[0].contains("Qrcode.png")) << window->messages[0].toStdString();
+    EXPECT_TRUE(edit(*window, "edImageQrCode")->text().isEmpty());
+    QFile saved(folder.filePath("Qrcode.png"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"Qrcode.png"});
 }
 
 TEST_F(TFormSendMailTest, ExibirShowsThePasswordAndUncheckedMasksItWithAsterisks)
