@@ -182,24 +182,6 @@ TEST_F(ConfigFileTest, UnreadableFileReportsErrorAndGivesEmptyText)
     EXPECT_GT(messages_[0].size(), std::string("error: ").size());
 }
 
-TEST_F(ConfigFileTest, FileWithoutReadPermissionReportsError)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads files without read permission";
-    writeBytes("edPix: x\n");
-    fs::permissions(file_, fs::perms::none);
-    EXPECT_EQ(read("edPix:"), "");
-    EXPECT_EQ(messages_.size(), 1u);
-}
-
-TEST_F(ConfigFileTest, EmptyKeyFindsAndReplacesNoLineWithoutBlank)
-{
-    writeBytes("edPix: x\n\nsemBranco\n");
-    EXPECT_EQ(read(""), "<default>");
-    writeConfigFileAt(file_, "", "v");
-    EXPECT_EQ(readBytes(), "edPix: x\r\n\r\nsemBranco\r\n v\r\n");
-}
-
 constexpr uid_t kNobody = 65534;
 
 // Runs update as an ordinary user who owns the test folder. Root writes any file, so as root
@@ -223,7 +205,28 @@ void runAsOrdinaryUser(const fs::path& folder, const std::function<void()>& upda
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not run as uid " << kNobody;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed, or could not run, as uid " << kNobody;
+}
+
+TEST_F(ConfigFileTest, FileWithoutReadPermissionReportsError)
+{
+    writeBytes("edPix: x\n");
+    fs::permissions(file_, fs::perms::none);
+    const pid_t testProcess = ::getpid();
+    runAsOrdinaryUser(folder_, [&] {
+        const bool reported = read("edPix:").empty() && messages_.size() == 1u;
+        EXPECT_TRUE(reported);
+        if (!reported && ::getpid() != testProcess)
+            ::_exit(4); // a dropped child's verdict is its exit status
+    });
+}
+
+TEST_F(ConfigFileTest, EmptyKeyFindsAndReplacesNoLineWithoutBlank)
+{
+    writeBytes("edPix: x\n\nsemBranco\n");
+    EXPECT_EQ(read(""), "<default>");
+    writeConfigFileAt(file_, "", "v");
+    EXPECT_EQ(readBytes(), "edPix: x\r\n\r\nsemBranco\r\n v\r\n");
 }
 
 // Replaced through a temporary file where the folder allows it, rewritten in place where only
