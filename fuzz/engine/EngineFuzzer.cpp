@@ -2,8 +2,9 @@
 // and structured-append position.
 // Oracle: a symbol the engine encodes decodes with ZXing-cpp to the same bytes, level
 // and series position; with a fixed mode outside a series its matrix equals qrcodegen's
-// for the mask used. A refusal is confirmed: the fixed mode cannot carry the bytes,
-// or qrcodegen cannot fit them in that version and level either.
+// for the mask used. A refusal is confirmed: the fixed mode cannot carry the bytes, or
+// qrcodegen cannot fit them in that version and level either (automatic mode: each run
+// of Kanji characters a segment, each stretch between them in its cheapest single mode).
 #include "qrcode/engine/QREncoder.h"
 
 #include "fuzz/FuzzOracle.h"
@@ -120,15 +121,29 @@ void checkRefusal(const QREncoder& encoder, const std::string& data)
                   "refused data that fits in mode " + std::to_string(encoder.FEmode));
         return;
     }
-    // Automatic segmentation must do at least as well as any single mode.
-    for (int mode = QR_EM_NUMERIC; mode < QR_EM_MAX; ++mode) {
-        auto single = segments;
-        if (const auto segment = segmentOf(mode, data)) {
-            single.push_back(*segment);
-            fuzzCheck(!oracleFits(single, encoder.FVersion, encoder.FEclevel),
-                      "automatic mode refused data that fits in mode " + std::to_string(mode));
-        }
+    // Automatic segmentation keeps every run of Kanji characters a segment of its own;
+    // between them it must do at least as well as the cheapest single mode.
+    const std::size_t header = segments.size();
+    for (std::size_t start = 0; start < data.size();) {
+        const auto kanjiAt = [&](std::size_t i) {
+            return i + 1 < data.size() && kanjiValue(static_cast<std::uint8_t>(data[i]), static_cast<std::uint8_t>(data[i + 1])).has_value();
+        };
+        const bool kanji = kanjiAt(start);
+        std::size_t end = start;
+        while (end < data.size() && kanjiAt(end) == kanji)
+            end += kanji ? 2 : 1;
+        const std::string stretch = data.substr(start, end - start);
+        std::optional<QrSegment> cheapest;
+        for (const int mode : {QR_EM_NUMERIC, QR_EM_ALNUM, QR_EM_8BIT, QR_EM_KANJI})
+            if (const auto segment = segmentOf(mode, stretch);
+                segment && (!cheapest || QrSegment::getTotalBits({*segment}, encoder.FVersion)
+                                             < QrSegment::getTotalBits({*cheapest}, encoder.FVersion)))
+                cheapest = segment;
+        segments.push_back(*cheapest);
+        start = end;
     }
+    fuzzCheck(!oracleFits(segments, encoder.FVersion, encoder.FEclevel),
+              "automatic mode refused data that fits in " + std::to_string(segments.size() - header) + " segments");
 }
 
 void checkSymbol(const QREncoder& encoder, const std::string& data, int requestedMask)
