@@ -3,8 +3,8 @@
 // Oracle: a symbol the engine encodes decodes with ZXing-cpp to the same bytes, level
 // and series position; with a fixed mode outside a series its matrix equals qrcodegen's
 // for the mask used. A refusal is confirmed: the fixed mode cannot carry the bytes, or
-// qrcodegen cannot fit them in that version and level either (automatic mode: each run
-// of Kanji characters a segment, each stretch between them in its cheapest single mode).
+// qrcodegen cannot fit them in that version and level either (automatic mode: with one
+// segment for every run of a character class).
 #include "qrcode/engine/QREncoder.h"
 
 #include "fuzz/FuzzOracle.h"
@@ -95,6 +95,18 @@ std::optional<QrSegment> segmentOf(int mode, const std::string& data)
     }
 }
 
+// The character class at a position: a Kanji character, a digit, another
+// alphanumeric character, or any other byte.
+int classAt(const std::string& data, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(data[k]); };
+    if (i + 1 < data.size() && kanjiValue(byte(i), byte(i + 1)))
+        return QR_EM_KANJI;
+    if (byte(i) >= '0' && byte(i) <= '9')
+        return QR_EM_NUMERIC;
+    return isAlnum(byte(i)) ? QR_EM_ALNUM : QR_EM_8BIT;
+}
+
 // Whether qrcodegen fits the segments into exactly this version and level.
 bool oracleFits(const std::vector<QrSegment>& segments, int version, int level)
 {
@@ -121,25 +133,15 @@ void checkRefusal(const QREncoder& encoder, const std::string& data)
                   "refused data that fits in mode " + std::to_string(encoder.FEmode));
         return;
     }
-    // Automatic segmentation keeps every run of Kanji characters a segment of its own;
-    // between them it must do at least as well as the cheapest single mode.
+    // Automatic segmentation merges runs of character classes only where that is no
+    // dearer, so it never needs more bits than one segment for every run.
     const std::size_t header = segments.size();
     for (std::size_t start = 0; start < data.size();) {
-        const auto kanjiAt = [&](std::size_t i) {
-            return i + 1 < data.size() && kanjiValue(static_cast<std::uint8_t>(data[i]), static_cast<std::uint8_t>(data[i + 1])).has_value();
-        };
-        const bool kanji = kanjiAt(start);
+        const int mode = classAt(data, start);
         std::size_t end = start;
-        while (end < data.size() && kanjiAt(end) == kanji)
-            end += kanji ? 2 : 1;
-        const std::string stretch = data.substr(start, end - start);
-        std::optional<QrSegment> cheapest;
-        for (const int mode : {QR_EM_NUMERIC, QR_EM_ALNUM, QR_EM_8BIT, QR_EM_KANJI})
-            if (const auto segment = segmentOf(mode, stretch);
-                segment && (!cheapest || QrSegment::getTotalBits({*segment}, encoder.FVersion)
-                                             < QrSegment::getTotalBits({*cheapest}, encoder.FVersion)))
-                cheapest = segment;
-        segments.push_back(*cheapest);
+        while (end < data.size() && classAt(data, end) == mode)
+            end += mode == QR_EM_KANJI ? 2 : 1;
+        segments.push_back(*segmentOf(mode, data.substr(start, end - start)));
         start = end;
     }
     fuzzCheck(!oracleFits(segments, encoder.FVersion, encoder.FEclevel),

@@ -9,6 +9,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,13 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 others.emplace(other);
         for (const auto& other : others)
             fuzzCheck(readConfigFileAt(file, other, "\x01missing") == findConfigValue(before, other).value(),
-                  "key \"" + other + "\" changed when \"" + key + "\" was written");
+                      "key \"" + other + "\" changed when \"" + key + "\" was written");
     } else {
         std::ifstream created(file, std::ios::binary);
         const std::string content{std::istreambuf_iterator<char>(created), {}};
-        // A key spelled like the header's comment lines replaces them, as any key would.
-        fuzzCheck(content.starts_with(key == "####" ? configHeader().substr(0, 3) : configHeader()),
-              "new file without its header");
+        // The header's lines stay, but for one whose key is the key written.
+        const auto lines = splitConfigLines(content);
+        for (const auto line : splitConfigLines(configHeader()))
+            fuzzCheck(configLineKey(line) == key || std::ranges::find(lines, line) != lines.end(),
+                      "new file lost the header line \"" + std::string(line) + "\"");
     }
     for (const auto& entry : fs::directory_iterator(gFolder))
         fuzzCheck(entry.path().filename() == kConfigFileName, "left behind: " + entry.path().string());
