@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
   echo "== fuzz_$target: ${seconds}s"
   log="$root/build-fuzz/fuzz_$target.log"
   if "$root/build-fuzz/fuzz/fuzz_$target" "${options[@]}" "$work" "$source_dir/corpus" >"$log" 2>&1; then
-    grep -E '^#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec' "$log" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec' "$log" || true
   else
     tail -n 60 "$log"
     reproducer="$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)"

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string content{std::istreambuf_iterator<char>(created), {}};
         // The header's lines stay, but for one whose key is the key written.
         const auto lines = splitConfigLines(content);
-        for (const auto line : splitConfigLines(configHeader()))
+        const std::string header = configHeader();
+        for (const auto line : splitConfigLines(header))
             fuzzCheck(configLineKey(line) == key || std::ranges::find(lines, line) != lines.end(),
                       "new file lost the header line \"" + std::string(line) + "\"");
     }
