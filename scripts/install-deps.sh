@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Dovrel needs to build, run, test and benchmark.
+# Installs the Debian packages Dovrel needs to build, run, test, benchmark and fuzz.
 # Only what is missing is installed; safe to run again.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing and configures the CMake preset named by $1 (release, asan,
+# fuzz), with ccache when there is one.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cd "$root"
+cmake --preset "$1" "${launcher[@]}" >/dev/null
