@@ -120,17 +120,18 @@ bool oracleFits(const std::vector<QrSegment>& segments, int version, int level)
 
 void checkRefusal(const QREncoder& encoder, const std::string& data)
 {
+    const QRSymbolInput& in = encoder.input();
     std::vector<QrSegment> segments;
     // The structured-append header takes 20 bits, as a 16-bit ECI segment does.
-    if (encoder.FMode == qrConnect)
+    if (in.FMode == qrConnect)
         segments.emplace_back(QrSegment::Mode::ECI, 0, std::vector<bool>(16));
-    if (encoder.FEmode >= 0) {
-        const auto segment = segmentOf(encoder.FEmode, data);
+    if (in.FEmode >= 0) {
+        const auto segment = segmentOf(in.FEmode, data);
         if (!segment)
             return;
         segments.push_back(*segment);
-        fuzzCheck(!oracleFits(segments, encoder.FVersion, encoder.FEclevel),
-                  "refused data that fits in mode " + std::to_string(encoder.FEmode));
+        fuzzCheck(!oracleFits(segments, in.FVersion, in.FEclevel),
+                  "refused data that fits in mode " + std::to_string(in.FEmode));
         return;
     }
     // Automatic segmentation merges runs of character classes only where that is no
@@ -144,13 +145,14 @@ void checkRefusal(const QREncoder& encoder, const std::string& data)
         segments.push_back(*segmentOf(mode, data.substr(start, end - start)));
         start = end;
     }
-    fuzzCheck(!oracleFits(segments, encoder.FVersion, encoder.FEclevel),
+    fuzzCheck(!oracleFits(segments, in.FVersion, in.FEclevel),
               "automatic mode refused data that fits in " + std::to_string(segments.size() - header) + " segments");
 }
 
 void checkSymbol(const QREncoder& encoder, const std::string& data, int requestedMask)
 {
-    const int mask = encoder.FMasktypeR;
+    const QRSymbolInput& in = encoder.input();
+    const int mask = encoder.usedMasktype();
     fuzzCheck(mask >= 0 && mask < QR_MPT_MAX, "no mask in force after encoding");
     fuzzCheck(requestedMask < 0 || mask == requestedMask, "the requested mask was not used");
 
@@ -159,19 +161,19 @@ void checkSymbol(const QREncoder& encoder, const std::string& data, int requeste
     const auto decoded = decodeModules(n, [&](int row, int column) { return encoder.isBlack(row, column); }, 3);
     fuzzCheck(decoded.size() == 1, "symbol decodes to " + std::to_string(decoded.size()) + " symbols");
     fuzzCheck(decoded[0].bytes == data, "symbol decodes to other bytes");
-    fuzzCheck(decoded[0].ecLevel == std::string(1, "LMQH"[encoder.FEclevel]), "symbol decodes at another level");
-    if (encoder.FMode == qrConnect) {
-        fuzzCheck(decoded[0].sequenceIndex == encoder.icount - 1 && decoded[0].sequenceSize == encoder.FCount,
+    fuzzCheck(decoded[0].ecLevel == std::string(1, "LMQH"[in.FEclevel]), "symbol decodes at another level");
+    if (in.FMode == qrConnect) {
+        fuzzCheck(decoded[0].sequenceIndex == in.icount - 1 && decoded[0].sequenceSize == in.FCount,
                   "symbol decodes at another series position");
-        fuzzCheck(decoded[0].sequenceId == std::to_string(encoder.FParity), "symbol decodes with another parity");
+        fuzzCheck(decoded[0].sequenceId == std::to_string(in.FParity), "symbol decodes with another parity");
         return;
     }
-    if (encoder.FEmode < 0)
+    if (in.FEmode < 0)
         return;
-    const auto segment = segmentOf(encoder.FEmode, data);
-    fuzzCheck(segment.has_value(), "encoded bytes mode " + std::to_string(encoder.FEmode) + " cannot carry");
-    const QrCode oracle = QrCode::encodeSegments({*segment}, kEcc[encoder.FEclevel], encoder.FVersion,
-                                                 encoder.FVersion, mask, false);
+    const auto segment = segmentOf(in.FEmode, data);
+    fuzzCheck(segment.has_value(), "encoded bytes mode " + std::to_string(in.FEmode) + " cannot carry");
+    const QrCode oracle = QrCode::encodeSegments({*segment}, kEcc[in.FEclevel], in.FVersion,
+                                                 in.FVersion, mask, false);
     fuzzCheck(oracle.getSize() == n, "matrix size differs from qrcodegen's");
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
@@ -186,27 +188,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     FuzzedDataProvider provider(input, size);
     // The work areas are large; keep them off the stack.
     auto encoder = std::make_unique<QREncoder>();
-    encoder->FVersion = provider.ConsumeIntegralInRange(1, QR_VER_MAX);
-    encoder->FEclevel = provider.ConsumeIntegralInRange(0, QR_ECL_MAX - 1);
-    encoder->FEmode = encoder->FEmodeR = provider.ConsumeIntegralInRange(-1, QR_EM_MAX - 1);
-    const int mask = provider.ConsumeIntegralInRange(-1, QR_MPT_MAX - 1);
-    encoder->FMasktype = encoder->FMasktypeR = mask;
+    QRSymbolInput symbolInput;
+    symbolInput.FVersion = provider.ConsumeIntegralInRange(1, QR_VER_MAX);
+    symbolInput.FEclevel = provider.ConsumeIntegralInRange(0, QR_ECL_MAX - 1);
+    symbolInput.FEmode = provider.ConsumeIntegralInRange(-1, QR_EM_MAX - 1);
+    symbolInput.FMasktype = provider.ConsumeIntegralInRange(-1, QR_MPT_MAX - 1);
     if (provider.ConsumeBool()) {
-        encoder->FMode = qrConnect;
-        encoder->FCount = provider.ConsumeIntegralInRange(2, QR_CNN_MAX);
-        encoder->icount = provider.ConsumeIntegralInRange(1, encoder->FCount);
-        encoder->FParity = provider.ConsumeIntegral<std::uint8_t>();
+        symbolInput.FMode = qrConnect;
+        symbolInput.FCount = provider.ConsumeIntegralInRange(2, QR_CNN_MAX);
+        symbolInput.icount = provider.ConsumeIntegralInRange(1, symbolInput.FCount);
+        symbolInput.FParity = provider.ConsumeIntegral<std::uint8_t>();
     }
     const int shape = provider.ConsumeIntegralInRange(0, QR_EM_MAX);
     const std::string data = shaped(provider.ConsumeRemainingBytesAsString(), shape);
     if (data.size() > QR_SRC_MAX)
         return 0;
-    fuzzCheck(encoder->setSource(reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<int>(data.size())),
-              "source refused");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    const int length = static_cast<int>(data.size());
+    fuzzCheck(encoder->setInput(symbolInput) && encoder->setEmode(symbolInput.FEmode) && encoder->setMasktype(symbolInput.FMasktype),
+              "input refused");
+    // The query must agree with the encoding it predicts.
+    const QRFit fit = encoder->fits(bytes, length, symbolInput);
+    fuzzCheck(encoder->setSource(bytes, length), "source refused");
 
-    if (encoder->qrEncodeSymbol() < 0)
+    const bool encoded = encoder->qrEncodeSymbol() >= 0;
+    fuzzCheck(encoded == (fit == QRFit::Fits), "fits() disagrees with the encoding");
+    if (!encoded)
         checkRefusal(*encoder, data);
     else
-        checkSymbol(*encoder, data, mask);
+        checkSymbol(*encoder, data, symbolInput.FMasktype);
     return 0;
 }

@@ -167,7 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool tooLong = accountLength > 99 || toAscii(merchant.empty() ? "ANONIMO" : merchant).size() > 99
                              || toAscii(city.empty() ? "CIDADE" : city).size() > 99
                              || 4 + toAscii(txid.empty() ? "***" : txid).size() > 99;
-        fuzzCheck(!key.empty() && (!expected || tooLong), std::string("refused a code that fits: ") + error.what());
+        // Object 54 holds at most 13 characters: 9999999999.99.
+        const bool tooLarge = expected && expected->size() > 13;
+        fuzzCheck(!key.empty() && (!expected || tooLong || tooLarge), std::string("refused a code that fits: ") + error.what());
         return 0;
     }
     if (key.empty()) {

@@ -3,7 +3,6 @@
 // did before; a missing file gets its header; nothing but Config.cfg is left in the folder.
 #include "config/ConfigFile.h"
 #include "config/ConfigFormat.h"
-#include "config/ConfigMessages.h"
 
 #include "fuzz/FuzzOracle.h"
 
@@ -38,6 +37,9 @@ std::string valueFrom(std::string text)
     return text;
 }
 
+// Reading errors are part of the contract, not noise for every run.
+const ConfigErrorSink kFailOnReadError = [](const std::string& message) { fuzzFail("unexpected read error: " + message); };
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -47,8 +49,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!::mkdtemp(pattern.data()))
         fuzzFail("no temporary folder");
     gFolder = pattern.c_str();
-    // Reading errors are part of the contract, not noise for every run.
-    setConfigMessageHandler([](const std::string& message) { fuzzFail("unexpected read error: " + message); });
     std::atexit([] { fs::remove_all(gFolder); });
     return 0;
 }
@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     writeConfigFileAt(file, key, value);
 
-    fuzzCheck(readConfigFileAt(file, key, "\x01missing") == value, "key \"" + key + "\" does not read back as written");
+    fuzzCheck(readConfigFileAt(file, key, "\x01missing", kFailOnReadError) == value, "key \"" + key + "\" does not read back as written");
     if (exists) {
         std::set<std::string> others;
         for (const auto line : splitConfigLines(before))
-            if (const auto other = configLineKey(line); !other.empty() && other != key)
-                others.emplace(other);
+            if (const auto other = configLineKey(line); other && !other->empty() && *other != key)
+                others.emplace(*other);
         for (const auto& other : others)
-            fuzzCheck(readConfigFileAt(file, other, "\x01missing") == findConfigValue(before, other).value(),
+            fuzzCheck(readConfigFileAt(file, other, "\x01missing", kFailOnReadError) == findConfigValue(before, other).value(),
                       "key \"" + other + "\" changed when \"" + key + "\" was written");
     } else {
         std::ifstream created(file, std::ios::binary);
