@@ -1,7 +1,7 @@
 #include "cli/QrPictureOutput.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "picture/FileWriting.h"
+
 #include <QString>
 
 #include <ostream>
@@ -123,31 +123,12 @@ QrRendering renderQrPicture(const QByteArray& data, const QrPictureRequest& requ
 
 void writeQrPicture(const TQRCode& qr, const std::string& path)
 {
-    const QString fileName = QString::fromStdString(path);
-    const auto fail = [&path](const QString& why) {
+    const QByteArray bytes = endsWith(path, ".svg") ? svgPicture(qr)
+                                                    : EncodedPicture(qr.Image(), endsWith(path, ".bmp") ? "BMP" : "PNG");
+    const QString why = bytes.isEmpty() ? QStringLiteral("a figura não foi gerada")
+                                        : WriteWholeFile(QString::fromStdString(path), bytes);
+    if (!why.isEmpty())
         throw std::runtime_error("não foi possível gravar " + path + ": " + why.toStdString());
-    };
-    // Renaming over a device or folder would replace the entry, not write to it.
-    const QFileInfo target(fileName);
-    if (target.exists() && !target.isFile())
-        fail(QStringLiteral("não é um arquivo comum"));
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    bool written = false;
-    if (endsWith(path, ".svg")) {
-        const QByteArray svg = svgPicture(qr);
-        written = file.write(svg) == svg.size(); // a short write is a failed one
-    } else {
-        written = qr.Image().save(&file, endsWith(path, ".bmp") ? "BMP" : "PNG");
-    }
-    if (!written) {
-        file.cancelWriting();
-        fail(file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("a figura não foi gerada"));
-    }
-    if (!file.commit())
-        fail(file.errorString());
 }
 
 void printQrBlocks(const TQRCode& qr, std::ostream& out, bool ansiColours)

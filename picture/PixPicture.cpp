@@ -1,8 +1,9 @@
 #include "picture/PixPicture.h"
 
+#include "picture/FileWriting.h"
+
 #include "qrcode/component/TQRCode.h"
 
-#include <QSaveFile>
 
 void SetPixSymbolCode(TQRCode& symbol, const QByteArray& code)
 {
@@ -23,12 +24,6 @@ QImage RenderPixPicture(const QByteArray& code, const QColor& symbolColor, const
 
 QString SavePixPicture(const QImage& picture, const QString& path)
 {
-    // Unbuffered: QSaveFile::commit() does not see a write that fails while its buffer is
-    // flushed, and would rename a cut picture into place.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (!picture.save(&file, "PNG"))
-        return file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("a figura está vazia");
-    return file.commit() ? QString() : file.errorString();
+    const QByteArray png = EncodedPicture(picture, "PNG");
+    return png.isEmpty() ? QStringLiteral("a figura está vazia") : WriteWholeFile(path, png);
 }

@@ -18,7 +18,6 @@ void SetPixSymbolCode(TQRCode& symbol, const QByteArray& code);
 // That symbol at 3 pixels per module with a 4-module quiet zone.
 QImage RenderPixPicture(const QByteArray& code, const QColor& symbolColor, const QColor& backColor);
 
-// Writes picture as a PNG file at path through a temporary file beside it, renamed over
-// the old file only when complete; a failed write leaves the old file as it was. Returns
-// why it failed, empty on success.
+// Writes picture as a PNG file at path, whole or not at all (picture/FileWriting.h).
+// Returns why it failed, empty on success.
 QString SavePixPicture(const QImage& picture, const QString& path);

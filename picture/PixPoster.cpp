@@ -1,14 +1,16 @@
 #include "picture/PixPoster.h"
 
+#include "picture/FileWriting.h"
+
 #include "picture/PixPicture.h"
 #include "picture/PixPosterText.h"
 #include "qrcode/component/TQRCode.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -183,19 +185,19 @@ double PaintPixPoster(QPaintDevice& device, const QString& code, const PosterCol
 
 double WritePixPoster(const QString& path, const QString& code, const QPageSize& page, const PosterColors& colors)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PosterError("Não foi possível gravar " + path.toStdString() + ": " + file.errorString().toStdString());
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
     double moduleMm = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(page);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setTitle(QStringLiteral("Pague com PIX"));
         writer.setCreator(QStringLiteral("Dovrel"));
         moduleMm = PaintPixPoster(writer, code, colors);
     }
-    if (!file.commit())
-        throw PosterError("Não foi possível gravar " + path.toStdString() + ": " + file.errorString().toStdString());
+    if (const QString why = WriteWholeFile(path, pdf); !why.isEmpty())
+        throw PosterError("Não foi possível gravar " + path.toStdString() + ": " + why.toStdString());
     return moduleMm;
 }

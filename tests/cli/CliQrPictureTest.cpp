@@ -207,6 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
 // few megabytes, far from the gigabyte a version 20 trial of a large series needs.
 const QString kMemoryLimit = "ulimit -v 409600";
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory at start,
+// which no address-space limit allows: under it these cases cannot run at all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+constexpr const char* kNoAddressSpaceLimit = "AddressSanitizer's shadow memory does not fit under ulimit -v";
+
 struct LargePictureCase {
     const char* name;
     QStringList args;
@@ -225,6 +234,8 @@ TEST_P(TooLargePicture, IsRefusedWithoutWritingAFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("big.png");
     const QStringList args = GetParam().args + QStringList{"--match", "--pxmag", "10", "--version", "40", "--out", path};
+    if (GetParam().limits == kMemoryLimit && !kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << kNoAddressSpaceLimit;
     const QByteArray data(1024, 'a');
     const CliRun run = runQrUnder(GetParam().limits, args, data);
     EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
@@ -244,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Cli, LargeSeriesFindsItsVersionWithoutPaintingTrialPictures)
 {
+    if (!kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << kNoAddressSpaceLimit;
     QTemporaryDir dir;
     const QString path = dir.filePath("series.png");
     // One byte per symbol fits version 1: a 3480-pixel square, 48 MB; the same grid at

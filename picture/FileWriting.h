@@ -1,0 +1,16 @@
+#pragma once
+// Every file Dovrel writes goes through here: written whole to a temporary file beside
+// the target and renamed over it only when complete, so a failed write leaves the old
+// file (or none) and no temporary file behind.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Writes bytes to path. Returns why it failed, empty on success. A path that names
+// something other than a regular file (a device, a folder) is refused: the rename would
+// replace that entry rather than write to it.
+QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+// picture encoded in format ("PNG", "BMP"), or empty when it cannot be encoded. The
+// picture is encoded in memory first, so a failing disk never interrupts the encoder.
+QByteArray EncodedPicture(const QImage& picture, const char* format);
