@@ -1,5 +1,6 @@
 // dovrel-cli qr picture output, run as a user would: files read back and decoded by ZXing-cpp.
 #include "tests/support/CliRun.h"
+#include "tests/support/PrintTo.h"
 #include "tests/support/QrDecodeImage.h"
 
 #include <QDir>
@@ -221,11 +222,6 @@ struct LargePictureCase {
     QStringList args;
     QString limits;
 };
-
-void PrintTo(const LargePictureCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class TooLargePicture : public testing::TestWithParam<LargePictureCase> {};
 
