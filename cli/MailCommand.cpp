@@ -98,14 +98,13 @@ int runMail(std::span<const std::string> args, std::ostream& out, std::ostream& 
     const auto [mailArgs, pixArgs] = splitOptions(args, kOptions);
     const ParsedOptions options = parseOptions(mailArgs, kOptions);
     if (options.has("help")) {
-        out << optionsHelp("mail", kSummary, kOptions)
-            << "  e as opções do código Pix de dovrel-cli pix (veja dovrel-cli pix --help)\n";
+        out << optionsHelpWithPixCode("mail", kSummary, kOptions);
         return kExitOk;
     }
     for (const char* required : {"to", "server"})
         if (!options.has(required))
             throw UsageError(std::string("falta --") + required);
-    sendMail(options, pixCodeFromOptions(parseOptions(pixArgs, pixCodeOptions())), out, err);
+    sendMail(options, pixCodeFromWords(pixArgs), out, err);
     return kExitOk;
 }
 

@@ -68,11 +68,6 @@ int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& e
 
 } // namespace
 
-std::span<const OptionSpec> pixCodeOptions()
-{
-    return kOptions;
-}
-
 std::string pixCodeFromOptions(const ParsedOptions& options)
 {
     const std::string key = fieldOption(options, "key");
@@ -88,6 +83,18 @@ std::string pixCodeFromOptions(const ParsedOptions& options)
     const RegionalSettings settings =
         options.has("decimal-point") ? RegionalSettings{"."} : RegionalSettings::fromSystem();
     return CompletaPix(MontaPixRapido(key, description, amount, txid, merchant, city, settings));
+}
+
+std::string pixCodeFromWords(std::span<const std::string> words)
+{
+    return pixCodeFromOptions(parseOptions(words, kOptions));
+}
+
+std::string optionsHelpWithPixCode(std::string_view command, std::string_view summary,
+                                   std::span<const OptionSpec> specs)
+{
+    return optionsHelp(command, summary, specs)
+           + "  e as opções do código Pix de dovrel-cli pix (veja dovrel-cli pix --help)\n";
 }
 
 extern const Command pixCommand{"pix", kSummary, runPix};

@@ -47,8 +47,7 @@ int runPoster(std::span<const std::string> args, std::ostream& out, std::ostream
     const auto [posterArgs, pixArgs] = splitOptions(args, kOptions);
     const ParsedOptions options = parseOptions(posterArgs, kOptions);
     if (options.has("help")) {
-        out << optionsHelp("poster", kSummary, kOptions)
-            << "  e as opções do código Pix de dovrel-cli pix (veja dovrel-cli pix --help)\n";
+        out << optionsHelpWithPixCode("poster", kSummary, kOptions);
         return kExitOk;
     }
     if (!options.has("out"))
@@ -57,7 +56,7 @@ int runPoster(std::span<const std::string> args, std::ostream& out, std::ostream
     PosterColors colors;
     colors.symbol = colourOption(options, "fg", colors.symbol);
     colors.background = colourOption(options, "bg", colors.background);
-    const std::string code = pixCodeFromOptions(parseOptions(pixArgs, pixCodeOptions()));
+    const std::string code = pixCodeFromWords(pixArgs);
 
     // Text needs Qt's fonts, which need a GUI application; offscreen needs no display.
     std::optional<QGuiApplication> application;

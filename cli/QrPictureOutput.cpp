@@ -1,6 +1,7 @@
 #include "cli/QrPictureOutput.h"
 
 #include "picture/FileWriting.h"
+#include "qrcode/engine/QRDarkRuns.h"
 
 #include <QString>
 
@@ -40,18 +41,12 @@ QByteArray svgPicture(const TQRCode& qr)
     const ModuleGrid grid(qr);
     const int m = qr.Pxmag();
     QByteArray path;
-    for (int y = 0; y < grid.height(); ++y)
-        for (int x = 0; x < grid.width();) {
-            if (!grid.isDark(x, y)) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < grid.width() && grid.isDark(x, y))
-                ++x;
-            path += "M" + QByteArray::number(start) + "," + QByteArray::number(y) + "h" +
-                    QByteArray::number(x - start) + "v1h-" + QByteArray::number(x - start) + "z";
-        }
+    forEachDarkRun(grid.width(), grid.height(), [&](int row, int column) { return grid.isDark(column, row); },
+                   [&](int row, int column, int length) {
+                       const QByteArray run = QByteArray::number(length);
+                       path += "M" + QByteArray::number(column) + "," + QByteArray::number(row) + "h" + run + "v1h-" +
+                               run + "z";
+                   });
     const QByteArray w = QByteArray::number(grid.width());
     const QByteArray h = QByteArray::number(grid.height());
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -4,6 +4,7 @@
 
 #include "picture/PixPicture.h"
 #include "picture/PixPosterText.h"
+#include "qrcode/engine/QRDarkRuns.h"
 #include "qrcode/component/TQRCode.h"
 
 #include <QBuffer>
@@ -54,19 +55,11 @@ QPainterPath darkModules(const QREncoder& matrix, QPointF origin, double module)
 {
     QPainterPath path;
     const int n = matrix.dimension();
-    for (int row = 0; row < n; ++row) {
-        for (int column = 0; column < n;) {
-            if (!matrix.isBlack(row, column)) {
-                ++column;
-                continue;
-            }
-            const int start = column;
-            while (column < n && matrix.isBlack(row, column))
-                ++column;
-            path.addRect(QRectF(origin.x() + start * module, origin.y() + row * module,
-                                (column - start) * module, module));
-        }
-    }
+    forEachDarkRun(n, n, [&](int row, int column) { return matrix.isBlack(row, column); },
+                   [&](int row, int column, int length) {
+                       path.addRect(QRectF(origin.x() + column * module, origin.y() + row * module,
+                                           length * module, module));
+                   });
     return path;
 }
 

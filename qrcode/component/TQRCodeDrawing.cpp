@@ -1,6 +1,8 @@
 // Picture layout and the drawing of one symbol with its comments.
 #include "qrcode/component/TQRCode.h"
 
+#include "qrcode/engine/QRDarkRuns.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -147,19 +149,10 @@ bool TQRCode::DrawSymbol(const SymbolCell& Cell)
     if (meets(SX, qint64{m} * n, FImage.width()) && meets(SY, qint64{m} * n, FImage.height())) {
         const int sx = static_cast<int>(SX);
         const int sy = static_cast<int>(SY);
-        for (int y = 0; y < n; ++y) {
-            int x = 0;
-            while (x < n) {
-                if (!FEncoder->isBlack(y, x)) {
-                    ++x;
-                    continue;
-                }
-                const int x1 = x;
-                while (x < n && FEncoder->isBlack(y, x))
-                    ++x;
-                painter.fillRect(sx + m * x1, sy + m * y, m * (x - x1), m, FSymbolColor);
-            }
-        }
+        forEachDarkRun(n, n, [this](int row, int column) { return FEncoder->isBlack(row, column); },
+                       [&](int row, int column, int length) {
+                           painter.fillRect(sx + m * column, sy + m * row, m * length, m, FSymbolColor);
+                       });
     }
 
     painter.setFont(FComFont);
