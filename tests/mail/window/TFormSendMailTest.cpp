@@ -351,6 +351,26 @@ TEST_F(TFormSendMailTest, AsksForTheSenderWhenTheLoginIsNotAnAddress)
     EXPECT_TRUE(server.messages().isEmpty());
 }
 
+// Without "Usar SSL" a server that offers AUTH only after STARTTLS gets no login: the log
+// says so, and the error box says why the password went unused, before the server's words.
+TEST_F(TFormSendMailTest, SaysWhyThePasswordWentUnusedWithoutSsl)
+{
+    const TestCertificates certificates;
+    SmtpTestServer server({"--cert", certificates.serverCert, "--key", certificates.serverKey, "--starttls-optional",
+                           "--user", "loja@example.com", "--password", "s3nha"});
+    auto window = openWindow();
+    edit(*window, "edSenha")->setText("s3nha");
+    ASSERT_TRUE(send(*window, server.port(), false));
+    ASSERT_EQ(window->messages.size(), 1);
+    EXPECT_TRUE(window->messages[0].startsWith("Deu Xabúúúú: O servidor não ofereceu login sem SSL, e a senha não foi "
+                                               "usada: marque \"Usar SSL\""))
+        << window->messages[0].toStdString();
+    EXPECT_TRUE(window->messages[0].endsWith("(530 5.7.0 Authentication required)")) << window->messages[0].toStdString();
+    EXPECT_TRUE(log(*window).filter(" - O servidor não ofereceu login: a senha não foi usada.").size() == 1)
+        << log(*window).join('\n').toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
 TEST_F(TFormSendMailTest, ReportsAnUnreadablePortWithoutSending)
 {
     auto window = openWindow();
