@@ -3,6 +3,7 @@
 #include "cli/PixCode.h"
 
 #include "mail/core/HtmlTemplate.h"
+#include "mail/core/PaymentMailText.h"
 #include "mail/core/SmtpClient.h"
 #include "picture/PixPicture.h"
 
@@ -22,10 +23,10 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"to", "ENDEREÇO", "destinatário (obrigatório)"},
     {"server", "HOST", "servidor SMTP (obrigatório)"},
     {"port", "PORTA", "porta do servidor (padrão: 587)"},
-    {"user", "LOGIN", "usuário para o AUTH LOGIN; também o remetente"},
+    {"user", "LOGIN", "usuário para o AUTH LOGIN; também o remetente, se for um e-mail"},
     {"password-file", "ARQUIVO", "arquivo cuja primeira linha é a senha"},
-    {"from", "ENDEREÇO", "remetente (padrão: o --user)"},
-    {"no-tls", "", "envia sem STARTTLS, em texto aberto"},
+    {"from", "ENDEREÇO", "remetente (padrão: o --user; obrigatório se o login não for um e-mail)"},
+    {"no-tls", "", "envia sem SSL, em texto aberto (com SSL: porta 465 direto, as outras por STARTTLS)"},
     {"subject", "TEXTO", "assunto (padrão: Teste de envio de QrCode PIX via e-mail)"},
     {"cafile", "ARQUIVO", "confia nestas autoridades em vez das do sistema"},
 });
@@ -42,7 +43,8 @@ QString readPassword(const std::string& file)
     if (content.size() > kMaxPasswordFileSize)
         throw UsageError("arquivo de senha longo demais (mais de " + std::to_string(kMaxPasswordFileSize)
                          + " bytes): " + file);
-    const QByteArray firstLine = content.left(content.indexOf('\n'));
+    const qsizetype lineEnd = content.indexOf('\n');
+    const QByteArray firstLine = lineEnd < 0 ? content : content.left(lineEnd);
     return QString::fromUtf8(firstLine.endsWith('\r') ? firstLine.chopped(1) : firstLine);
 }
 
@@ -62,19 +64,25 @@ void sendMail(const ParsedOptions& options, const std::string& code, std::ostrea
     SmtpSettings settings;
     settings.host = QString::fromStdString(options.valueOr("server", ""));
     settings.port = integerOption(options, "port", 587, 1, 65535);
-    settings.user = QString::fromStdString(options.valueOr("user", ""));
+    settings.user = QString::fromStdString(options.valueOr("user", "")).trimmed();
     if (const auto file = options.value("password-file"))
         settings.password = readPassword(*file);
-    settings.useTls = !options.has("no-tls");
+    settings.tls = smtpTlsFor(!options.has("no-tls"), settings.port);
     settings.caFile = QString::fromStdString(options.valueOr("cafile", ""));
 
     MailMessage message;
-    message.from = QString::fromStdString(options.valueOr("from", options.valueOr("user", ""))).trimmed();
+    if (!options.has("from") && !settings.user.isEmpty() && !isMailAddress(settings.user))
+        throw UsageError("o login " + settings.user.toStdString()
+                         + " não é um endereço de e-mail: informe o remetente com --from");
+    message.from = options.has("from") ? QString::fromStdString(options.valueOr("from", "")).trimmed() : settings.user;
     message.to = QString::fromStdString(options.valueOr("to", "")).trimmed();
     message.subject = QString::fromStdString(options.valueOr("subject", kDefaultSubject));
     message.html = fillHtmlTemplate(defaultHtmlTemplateLines().join(QStringLiteral("\r\n")), QString::fromStdString(code));
+    message.text = paymentMailText(QString::fromStdString(code));
     message.picture = renderPicture(code);
     message.pictureName = QString::fromUtf8(kPixPictureFileName);
+    if (const QString problem = smtpInputProblem(settings, message); !problem.isEmpty())
+        throw UsageError(problem.toStdString());
 
     SmtpClient client;
     const auto log = [&err](const QString& line) { err << line.toStdString() << '\n'; };
@@ -82,6 +90,7 @@ void sendMail(const ParsedOptions& options, const std::string& code, std::ostrea
     QObject::connect(&client, &SmtpClient::workBegin, [&] { log(QString::fromUtf8(kLogWorkBegin)); });
     QObject::connect(&client, &SmtpClient::workEnd, [&] { log(QString::fromUtf8(kLogWorkEnd)); });
     QObject::connect(&client, &SmtpClient::tlsNotAvailable, [&] { log(QString::fromUtf8(kLogTlsNotAvailable)); });
+    QObject::connect(&client, &SmtpClient::loginNotOffered, [&] { log(QString::fromUtf8(kLogLoginNotOffered)); });
     QObject::connect(&client, &SmtpClient::failedRecipient,
                      [&](const QString& address, int, const QString& reason) {
                          log(refusedRecipientLogLine(address, reason));

@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev libqrencode-dev libqrcodegencpp-dev qrencode
-  python3-aiosmtpd poppler-utils
+  python3-aiosmtpd spamassassin poppler-utils
   fonts-dejavu-core xdg-utils
   librsvg2-bin qtkeychain-qt6-dev
   dpkg-dev desktop-file-utils appstream groff-base man-db bash-completion

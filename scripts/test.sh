@@ -3,5 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
+"$root/scripts/install-browser-deps.sh" # chromium and puppeteer-core for the page tests
 cd "$root"
 ctest --preset release

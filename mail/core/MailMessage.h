@@ -9,12 +9,11 @@ struct MailMessage {
     QString to;            // the one recipient
     QString subject;
     QString html;          // the filled template, lines joined with CR LF
+    QString text;          // the same message as plain text, for readers without HTML
     QByteArray picture;    // the picture file's bytes, sent inline with Content-ID <qrcode>
     QString pictureName;   // its file name, e.g. "Qrcode.png"
 };
 
 inline constexpr const char* kDefaultSubject = "Teste de envio de QrCode PIX via e-mail";
 inline constexpr const char* kMailOrganization = "Dovrel";
-inline constexpr const char* kMailAgent = "Microsoft Outlook Express 6.00.2900.5512";
-inline constexpr const char* kPlainTextFallback = "An HTML viewer is required to see this message";
 inline constexpr const char* kPictureContentId = "qrcode";

@@ -69,15 +69,15 @@ CurlSlist buildMailHeaders(const MailMessage& message)
 {
     CurlSlist headers;
     appendToList(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
-    appendToList(headers, "From: " + message.from.toLatin1());
-    appendToList(headers, "To: " + message.to.toLatin1());
+    appendToList(headers, "From: <" + message.from.toLatin1() + ">");
+    appendToList(headers, "To: <" + message.to.toLatin1() + ">");
     appendToList(headers, foldedHeaderField("Subject", message.subject));
     appendToList(headers, "Message-ID: " + messageId(message.from));
     appendToList(headers, "Priority: urgent");
     appendToList(headers, "X-Priority: 2");
     appendToList(headers, "Importance: high");
     appendToList(headers, QByteArray("Organization: ") + kMailOrganization);
-    appendToList(headers, QByteArray("X-Mailer: ") + kMailAgent);
+    appendToList(headers, "X-Mailer: Dovrel " DOVREL_VERSION);
     // libcurl keeps this type for the top part and adds the boundary itself.
     appendToList(headers, "Content-Type: multipart/alternative");
     return headers;
@@ -90,7 +90,7 @@ CurlMime buildMailBody(CURL* easy, const MailMessage& message)
     if (!alternative || !related)
         throw std::bad_alloc();
 
-    addTextPart(alternative.get(), kPlainTextFallback, "text/plain; charset=us-ascii", "7bit");
+    addTextPart(alternative.get(), message.text.toUtf8(), "text/plain; charset=utf-8", "quoted-printable");
 
     addTextPart(related.get(), message.html.toUtf8(), "text/html; charset=utf-8", "quoted-printable");
     addPicturePart(related.get(), message);

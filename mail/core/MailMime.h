@@ -24,7 +24,7 @@ CurlSlist buildMailHeaders(const MailMessage& message);
 
 // The body tree on the given easy handle:
 //   multipart/alternative
-//     text/plain (fallback text)
+//     text/plain; charset=utf-8 (the message as text)
 //     multipart/related; type="text/html"
 //       text/html; charset=utf-8
 //       the picture, inline, Content-ID <qrcode>, base64

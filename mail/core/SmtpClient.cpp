@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <openssl/x509_vfy.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -33,9 +35,9 @@ bool isValidHost(const QString& host)
     return name.match(host).hasMatch() || ipv6.match(host).hasMatch();
 }
 
-// Addresses go into SMTP commands and headers as they are typed, and logins need not be
-// e-mail addresses: refused are only what could end a command or a header, or leave the
-// angle brackets around the address, and what SMTP without SMTPUTF8 cannot carry.
+// Addresses go into SMTP commands and headers as they are typed: refused is what could
+// end a command or a header, or leave the angle brackets around the address, what SMTP
+// without SMTPUTF8 cannot carry, and what has no domain.
 QString addressProblem(const QString& address, const QString& role)
 {
     if (address.isEmpty())
@@ -49,10 +51,20 @@ QString addressProblem(const QString& address, const QString& role)
         return QStringLiteral("Endereço do %1 com os sinais < ou >: %2").arg(role, address);
     if (has([](QChar c) { return c.unicode() > 0x7F; }))
         return QStringLiteral("Endereço do %1 com caracteres fora do ASCII (acentos, por exemplo): %2").arg(role, address);
+    if (!isMailAddress(address))
+        return QStringLiteral("Endereço do %1 não é um e-mail (nome@dominio): %2").arg(role, address);
     return {};
 }
 
-QString checkInput(const SmtpSettings& settings, const MailMessage& message)
+} // namespace
+
+bool isMailAddress(const QString& text)
+{
+    const qsizetype at = text.lastIndexOf(QLatin1Char('@'));
+    return at > 0 && at < text.size() - 1;
+}
+
+QString smtpInputProblem(const SmtpSettings& settings, const MailMessage& message)
 {
     if (settings.host.isEmpty())
         return QStringLiteral("Servidor SMTP não informado.");
@@ -69,10 +81,16 @@ QString checkInput(const SmtpSettings& settings, const MailMessage& message)
     return {};
 }
 
+namespace {
+
 // Follows the SMTP dialogue as libcurl reports it and turns it into the client's signals.
 class Exchange {
 public:
-    Exchange(SmtpClient& client, std::chrono::seconds quitTimeout) : client_(client), quitTimeout_(quitTimeout) {}
+    Exchange(SmtpClient& client, const SmtpSettings& settings)
+        : client_(client), quitTimeout_(settings.quitTimeout),
+          loginWanted_(!settings.user.isEmpty() && !settings.password.isEmpty())
+    {
+    }
 
     void commandSent(std::string_view line)
     {
@@ -83,6 +101,12 @@ public:
         refusal_.clear(); // a new command: earlier refusals are answered
         authSent_ = authSent_ || line.substr(0, 5) == "AUTH ";
         ehloCommand_ = line.substr(0, 5) == "EHLO ";
+        if (ehloCommand_)
+            authOffered_ = false; // the reply to the latest EHLO is what counts
+        if (line.substr(0, 10) == "MAIL FROM:" && loginWanted_ && !authOffered_ && !loginSkipped_) {
+            loginSkipped_ = true;
+            emit client_.loginNotOffered();
+        }
         recipientCommand_ = line.substr(0, 8) == "RCPT TO:";
         if (recipientCommand_) {
             const auto open = line.find('<');
@@ -129,6 +153,7 @@ public:
     const QString& refusal() const { return refusal_; }
     bool authSent() const { return authSent_; }
     bool ehloRefused() const { return ehloRefused_; }
+    bool loginSkipped() const { return loginSkipped_; }
     // QUIT ends every session, also after a failure, with a short wait of its own.
     bool quitOverdue() const
     {
@@ -142,6 +167,8 @@ private:
         const bool last = line.size() < 4 || line.at(3) != QLatin1Char('-');
         bool numeric = false;
         const int code = line.left(3).toInt(&numeric);
+        if (ehloCommand_ && code == 250 && line.mid(4).startsWith(QLatin1String("AUTH"), Qt::CaseInsensitive))
+            authOffered_ = true;
         if (!last || !numeric || code < 400)
             return;
         refusal_ = line;
@@ -153,7 +180,10 @@ private:
     enum class Work { Idle, Sending, Done };
     SmtpClient& client_;
     const std::chrono::seconds quitTimeout_;
+    const bool loginWanted_;
     std::optional<std::chrono::steady_clock::time_point> quitSent_;
+    bool authOffered_ = false;
+    bool loginSkipped_ = false;
     bool authSent_ = false;
     bool ehloCommand_ = false;
     bool ehloRefused_ = false;
@@ -202,9 +232,10 @@ enum class Session { AuthLogin, BestMechanism, HeloOnly };
 
 void configureConnection(CURL* easy, const SmtpSettings& settings, Session session)
 {
-    const QByteArray url = QStringLiteral("smtp://%1:%2").arg(settings.host).arg(settings.port).toUtf8();
+    const QString scheme = settings.tls == SmtpTls::Implicit ? QStringLiteral("smtps") : QStringLiteral("smtp");
+    const QByteArray url = QStringLiteral("%1://%2:%3").arg(scheme, settings.host).arg(settings.port).toUtf8();
     setOption(easy, CURLOPT_URL, url.constData());
-    setOption(easy, CURLOPT_PROTOCOLS_STR, "smtp");
+    setOption(easy, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     setOption(easy, CURLOPT_NOSIGNAL, 1L);
     setOption(easy, CURLOPT_FORBID_REUSE, 1L); // QUIT and close within this session
     setOption(easy, CURLOPT_CONNECTTIMEOUT, long(settings.timeout.count()));
@@ -215,7 +246,7 @@ void configureConnection(CURL* easy, const SmtpSettings& settings, Session sessi
         setOption(easy, CURLOPT_PREREQFUNCTION, &abortBeforeMail);
         return;
     }
-    if (settings.useTls) {
+    if (settings.tls != SmtpTls::None) {
         setOption(easy, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
         setOption(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
         setOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -244,12 +275,14 @@ struct SessionOutcome {
     QString refusal;
     bool authSent = false;
     bool ehloRefused = false;
+    bool loginSkipped = false;
+    long certificateVerdict = X509_V_OK; // OpenSSL's, or 1 when libcurl's own host name check failed
 };
 
 SessionOutcome runSession(SmtpClient& client, const SmtpSettings& settings, const MailMessage& message,
                           Session session)
 {
-    Exchange exchange(client, settings.quitTimeout);
+    Exchange exchange(client, settings);
     char curlError[CURL_ERROR_SIZE] = {};
     SessionOutcome outcome;
     try {
@@ -280,6 +313,7 @@ SessionOutcome runSession(SmtpClient& client, const SmtpSettings& settings, cons
         setOption(easy.get(), CURLOPT_XFERINFODATA, &exchange);
 
         outcome.code = curl_easy_perform(easy.get());
+        curl_easy_getinfo(easy.get(), CURLINFO_SSL_VERIFYRESULT, &outcome.certificateVerdict);
     } catch (const std::exception& error) {
         outcome.code = CURLE_FAILED_INIT;
         qstrncpy(curlError, error.what(), sizeof curlError);
@@ -289,13 +323,70 @@ SessionOutcome runSession(SmtpClient& client, const SmtpSettings& settings, cons
     outcome.refusal = exchange.refusal();
     outcome.authSent = exchange.authSent();
     outcome.ehloRefused = exchange.ehloRefused();
+    outcome.loginSkipped = exchange.loginSkipped();
     return outcome;
+}
+
+QString certificateAdvice(long verdict, const QString& host)
+{
+    switch (verdict) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return QStringLiteral("O certificado do servidor não é de uma autoridade confiável: confira o servidor; se ele "
+                              "usa uma autoridade certificadora privada, instale-a no sistema ou, no dovrel-cli, "
+                              "indique-a com --cafile.");
+    case X509_V_ERR_UNSPECIFIED:
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+        return QStringLiteral("O certificado do servidor não vale para o nome %1: use o nome do servidor que o "
+                              "provedor indica.")
+            .arg(host);
+    default:
+        return QStringLiteral("O certificado do servidor foi recusado: confira o servidor e a data e a hora deste "
+                              "computador.");
+    }
+}
+
+// What the user can do about a failure, in front of libcurl's or the server's own text.
+QString advice(const SessionOutcome& outcome, const SmtpSettings& settings)
+{
+    if (outcome.loginSkipped && !outcome.refusal.isEmpty())
+        return settings.tls == SmtpTls::None
+                   ? QStringLiteral("O servidor não ofereceu login sem SSL, e a senha não foi usada: marque \"Usar SSL\" "
+                                    "(no dovrel-cli, envie sem --no-tls).")
+                   : QStringLiteral("O servidor não ofereceu login, e a senha não foi usada.");
+    switch (outcome.code) {
+    case CURLE_LOGIN_DENIED:
+        if (outcome.authSent)
+            return QStringLiteral("O servidor recusou o login ou a senha: confira os dois (muitos provedores pedem "
+                                  "uma senha de app no lugar da senha da conta).");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return certificateAdvice(outcome.certificateVerdict, settings.host);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Não foi possível conectar ao servidor %1 na porta %2: confira o servidor e a porta "
+                              "(587 com STARTTLS, 465 com SSL).")
+            .arg(settings.host)
+            .arg(settings.port);
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("O nome do servidor %1 não foi encontrado: confira o nome e a conexão com a internet.")
+            .arg(settings.host);
+    default:
+        break;
+    }
+    return {};
 }
 
 // The failure's own reason: the server's refusal of the command that failed, or what
 // happened to the connection, never an earlier refusal the dialogue had got past.
 QString failureReason(const SessionOutcome& outcome, const SmtpSettings& settings)
 {
+    const QString original = outcome.refusal.isEmpty() ? outcome.curlError : outcome.refusal;
+    if (const QString sentence = advice(outcome, settings); !sentence.isEmpty())
+        return sentence + QStringLiteral(" (") + original + QLatin1Char(')');
     if (!outcome.refusal.isEmpty())
         return outcome.refusal;
     switch (outcome.code) {
@@ -306,9 +397,7 @@ QString failureReason(const SessionOutcome& outcome, const SmtpSettings& setting
     case CURLE_GOT_NOTHING:
         return QStringLiteral("Conexão encerrada pelo servidor.");
     case CURLE_LOGIN_DENIED:
-        if (!outcome.authSent)
-            return QStringLiteral("O servidor não oferece um modo de login que o programa conheça.");
-        break;
+        return QStringLiteral("O servidor não oferece um modo de login que o programa conheça.");
     default:
         break;
     }
@@ -319,14 +408,14 @@ QString failureReason(const SessionOutcome& outcome, const SmtpSettings& setting
 
 SmtpResult SmtpClient::send(const SmtpSettings& settings, const MailMessage& message)
 {
-    if (QString problem = checkInput(settings, message); !problem.isEmpty())
+    if (QString problem = smtpInputProblem(settings, message); !problem.isEmpty())
         return {false, problem};
 
     initCurlOnce();
     SessionOutcome outcome = runSession(*this, settings, message, Session::AuthLogin);
     if (outcome.code == CURLE_LOGIN_DENIED && !outcome.authSent) {
         outcome = runSession(*this, settings, message, Session::BestMechanism);
-    } else if (outcome.code == CURLE_REMOTE_ACCESS_DENIED && outcome.ehloRefused && settings.useTls) {
+    } else if (outcome.code == CURLE_REMOTE_ACCESS_DENIED && outcome.ehloRefused && settings.tls == SmtpTls::StartTls) {
         const SessionOutcome helo = runSession(*this, settings, message, Session::HeloOnly);
         if (helo.code == CURLE_ABORTED_BY_CALLBACK && helo.ehloRefused) {
             emit tlsNotAvailable();
@@ -336,7 +425,7 @@ SmtpResult SmtpClient::send(const SmtpSettings& settings, const MailMessage& mes
 
     if (outcome.code == CURLE_OK)
         return {true, {}};
-    if (outcome.code == CURLE_USE_SSL_FAILED && outcome.refusal.isEmpty()) {
+    if (outcome.code == CURLE_USE_SSL_FAILED && outcome.refusal.isEmpty() && settings.tls == SmtpTls::StartTls) {
         emit tlsNotAvailable();
         return {false, QString::fromUtf8(kTlsNotAvailableError)};
     }

@@ -7,12 +7,24 @@
 
 #include <chrono>
 
+enum class SmtpTls {
+    None,      // plain text throughout
+    StartTls,  // plain greeting, then STARTTLS required before anything else
+    Implicit,  // TLS from the first byte (smtps)
+};
+// "Usar SSL": the port for TLS from the first byte gets it, any other port STARTTLS.
+inline constexpr int kImplicitTlsPort = 465;
+constexpr SmtpTls smtpTlsFor(bool useSsl, int port)
+{
+    return !useSsl ? SmtpTls::None : port == kImplicitTlsPort ? SmtpTls::Implicit : SmtpTls::StartTls;
+}
+
 struct SmtpSettings {
     QString host;
     int port = 587;
     QString user;          // empty: send without logging in
     QString password;
-    bool useTls = true;    // STARTTLS required, TLS 1.2 or later, certificate checked
+    SmtpTls tls = SmtpTls::StartTls; // with TLS: 1.2 or later, certificate checked
     QString caFile;        // trusted roots; empty: the system's
     std::chrono::seconds timeout{30};     // for connecting and for each server reply
     std::chrono::seconds quitTimeout{5};  // for the reply to QUIT, which ends every send
@@ -22,12 +34,20 @@ struct SmtpSettings {
 inline constexpr const char* kLogWorkBegin = "Inicio da transmissão...";
 inline constexpr const char* kLogWorkEnd = "Fim da transmissão...";
 inline constexpr const char* kLogTlsNotAvailable = "TSL não disponivel !";
+inline constexpr const char* kLogLoginNotOffered = "O servidor não ofereceu login: a senha não foi usada.";
 // The send's error when TLS is on and the server offers no STARTTLS.
 inline constexpr const char* kTlsNotAvailableError = "STARTTLS not supported.";
 inline QString refusedRecipientLogLine(const QString& address, const QString& reason)
 {
     return address + QLatin1Char(':') + reason;
 }
+
+// Whether text is an address a server takes as sender or recipient: name@domain.
+bool isMailAddress(const QString& text);
+
+// Why these settings and this message cannot be sent, before any connection; empty when
+// they can. send() checks it first.
+QString smtpInputProblem(const SmtpSettings& settings, const MailMessage& message);
 
 struct SmtpResult {
     bool delivered = false;
@@ -50,4 +70,6 @@ signals:
     void workEnd();
     void failedRecipient(const QString& address, int code, const QString& text);
     void tlsNotAvailable();
+    // A login was given and the server, after its last EHLO, offered none.
+    void loginNotOffered();
 };

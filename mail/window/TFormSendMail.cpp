@@ -4,6 +4,7 @@
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/PasswordProtection.h"
 #include "mail/core/PasswordStore.h"
+#include "mail/core/PaymentMailText.h"
 #include "mail/core/TransmissionLog.h"
 #include "picture/PixPicture.h"
 #include "ui/ReadOnlyField.h"
@@ -88,6 +89,7 @@ TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const S
     connect(Smtp, &SmtpClient::workEnd, this, &TFormSendMail::SmtpWorkEnd);
     connect(Smtp, &SmtpClient::failedRecipient, this, &TFormSendMail::SmtpFailedRecipient);
     connect(Smtp, &SmtpClient::tlsNotAvailable, this, &TFormSendMail::SmtpTLSNotAvailable);
+    connect(Smtp, &SmtpClient::loginNotOffered, this, &TFormSendMail::SmtpLoginNotOffered);
 }
 
 TFormSendMail::~TFormSendMail()
@@ -141,6 +143,7 @@ void TFormSendMail::buildControls()
         std::pair<QObject*, const char*>{GroupBox2, "GroupBox2"},
         std::pair<QObject*, const char*>{edLogin, "edLogin"},
         std::pair<QObject*, const char*>{edSenha, "edSenha"},
+        std::pair<QObject*, const char*>{edRemetente, "edRemetente"},
         std::pair<QObject*, const char*>{edSMTP, "edSMTP"},
         std::pair<QObject*, const char*>{edPorta, "edPorta"},
         std::pair<QObject*, const char*>{chkSSL, "chkSSL"},
@@ -172,6 +175,11 @@ QWidget* TFormSendMail::buildDetailsPage()
     edSenha->setStyle(asterisks);
     cbShowSenha = new QCheckBox(QStringLiteral("Exibir"), GroupBox1);
     connect(cbShowSenha, &QCheckBox::toggled, this, &TFormSendMail::cbShowSenhaClick);
+    // Only a login that is no address needs the sender named apart.
+    edRemetente = new QLineEdit(QString(), GroupBox1);
+    edRemetente->setPlaceholderText(QStringLiteral("seu.email@exemplo.com.br"));
+    edRemetente->setEnabled(false);
+    connect(edLogin, &QLineEdit::textChanged, this, &TFormSendMail::edLoginChange);
     edSMTP = new QLineEdit(QStringLiteral("smtp.gmail.com"), GroupBox1);
     edPorta = new QLineEdit(QStringLiteral("587"), GroupBox1);
     chkSSL = new QCheckBox(QStringLiteral("Usar SSL"), GroupBox1);
@@ -192,20 +200,24 @@ QWidget* TFormSendMail::buildDetailsPage()
     grid->addWidget(edLogin, 1, 0);
     grid->addWidget(edSenha, 1, 1);
     grid->addWidget(cbShowSenha, 1, 2);
-    grid->addWidget(smtpLabel, 2, 0);
-    grid->addWidget(makeLabel(QStringLiteral("Porta"), edPorta, GroupBox1), 2, 1);
-    grid->addWidget(edSMTP, 3, 0);
-    grid->addWidget(edPorta, 3, 1);
-    grid->addWidget(chkSSL, 3, 2);
-    grid->addWidget(makeLabel(QStringLiteral("Destinatário"), edReceipt, GroupBox1), 4, 0);
-    grid->addWidget(makeLabel(QStringLiteral("Assunto"), edAssunto, GroupBox1), 4, 1);
-    grid->addWidget(edReceipt, 5, 0);
-    grid->addWidget(edAssunto, 5, 1, 1, 2);
-    grid->addWidget(makeLabel(QStringLiteral("Arquivo Imagem QrCode"), edImageQrCode, GroupBox1), 6, 0, 1, 3);
-    grid->addWidget(edImageQrCode, 7, 0, 1, 3);
-    grid->addWidget(makeLabel(QStringLiteral("Código QrCode"), edCodigoQrCode, GroupBox1), 8, 0, 1, 3);
-    grid->addWidget(edCodigoQrCode, 9, 0, 1, 3);
-    grid->addWidget(btnSendMail, 10, 2);
+    grid->addWidget(makeLabel(QStringLiteral("E-mail do remetente (se o login não for um e-mail)"), edRemetente,
+                              GroupBox1),
+                    2, 0, 1, 3);
+    grid->addWidget(edRemetente, 3, 0, 1, 2);
+    grid->addWidget(smtpLabel, 4, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Porta"), edPorta, GroupBox1), 4, 1);
+    grid->addWidget(edSMTP, 5, 0);
+    grid->addWidget(edPorta, 5, 1);
+    grid->addWidget(chkSSL, 5, 2);
+    grid->addWidget(makeLabel(QStringLiteral("Destinatário"), edReceipt, GroupBox1), 6, 0);
+    grid->addWidget(makeLabel(QStringLiteral("Assunto"), edAssunto, GroupBox1), 6, 1);
+    grid->addWidget(edReceipt, 7, 0);
+    grid->addWidget(edAssunto, 7, 1, 1, 2);
+    grid->addWidget(makeLabel(QStringLiteral("Arquivo Imagem QrCode"), edImageQrCode, GroupBox1), 8, 0, 1, 3);
+    grid->addWidget(edImageQrCode, 9, 0, 1, 3);
+    grid->addWidget(makeLabel(QStringLiteral("Código QrCode"), edCodigoQrCode, GroupBox1), 10, 0, 1, 3);
+    grid->addWidget(edCodigoQrCode, 11, 0, 1, 3);
+    grid->addWidget(btnSendMail, 12, 2);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Log"), page);
     mLogMemo = new QPlainTextEdit(GroupBox2);
@@ -219,15 +231,16 @@ QWidget* TFormSendMail::buildDetailsPage()
     return page;
 }
 
-// The six stored settings in the order they are read and written.
-std::array<std::pair<const char*, QLineEdit*>, 6> TFormSendMail::storedFields() const
+// The stored settings in the order they are read and written.
+std::array<std::pair<const char*, QLineEdit*>, 7> TFormSendMail::storedFields() const
 {
     return {{{"edLogin:", edLogin},
              {"edSenha:", edSenha},
              {"edSMTP:", edSMTP},
              {"edPorta:", edPorta},
              {"edReceipt:", edReceipt},
-             {"edAssunto:", edAssunto}}};
+             {"edAssunto:", edAssunto},
+             {"edRemetente:", edRemetente}}};
 }
 
 void TFormSendMail::showEvent(QShowEvent* event)
@@ -296,6 +309,11 @@ void TFormSendMail::FormClose()
     }
 }
 
+void TFormSendMail::edLoginChange(const QString& login)
+{
+    edRemetente->setEnabled(!isMailAddress(login.trimmed()));
+}
+
 void TFormSendMail::cbShowSenhaClick(bool checked)
 {
     edSenha->setEchoMode(checked ? QLineEdit::Normal : QLineEdit::Password);
@@ -320,17 +338,23 @@ void TFormSendMail::HTMLEmailSend()
     SmtpSettings settings;
     settings.host = edSMTP->text();
     settings.port = port;
-    settings.user = edLogin->text();
+    settings.user = edLogin->text().trimmed();
     settings.password = edSenha->text();
-    settings.useTls = chkSSL->isChecked();
+    settings.tls = smtpTlsFor(chkSSL->isChecked(), port);
 
     MailMessage message;
-    message.from = edLogin->text().trimmed();
+    message.from = isMailAddress(settings.user) ? settings.user : edRemetente->text().trimmed();
+    if (message.from.isEmpty() && !settings.user.isEmpty()) {
+        sendDone({false, QStringLiteral("O login %1 não é um endereço de e-mail: informe o e-mail do remetente.")
+                             .arg(settings.user)});
+        return;
+    }
     message.to = edReceipt->text().trimmed();
     message.subject = edAssunto->text();
     QString templateText = memEmailMSG->toPlainText();
     message.html = fillHtmlTemplate(templateText.replace(QLatin1Char('\n'), QLatin1String("\r\n")),
                                     edCodigoQrCode->text());
+    message.text = paymentMailText(edCodigoQrCode->text());
     QFile pictureFile(edImageQrCode->text());
     if (!pictureFile.open(QIODevice::ReadOnly)) {
         sendDone({false, QStringLiteral("Não foi possível ler a imagem %1").arg(edImageQrCode->text())});
@@ -393,6 +417,11 @@ void TFormSendMail::SmtpFailedRecipient(const QString& address, int, const QStri
 void TFormSendMail::SmtpTLSNotAvailable()
 {
     LogEmail(QString::fromUtf8(kLogTlsNotAvailable));
+}
+
+void TFormSendMail::SmtpLoginNotOffered()
+{
+    LogEmail(QString::fromUtf8(kLogLoginNotOffered));
 }
 
 void TFormSendMail::showMessage(const QString& text)

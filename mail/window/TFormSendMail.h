@@ -52,16 +52,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private slots:
+    void edLoginChange(const QString& login);
     void cbShowSenhaClick(bool checked);
     void SmtpStatus(const QString& statusText);
     void SmtpWorkBegin();
     void SmtpWorkEnd();
     void SmtpFailedRecipient(const QString& address, int code, const QString& text);
     void SmtpTLSNotAvailable();
+    void SmtpLoginNotOffered();
 
 private:
     void buildControls();
-    std::array<std::pair<const char*, QLineEdit*>, 6> storedFields() const;
+    std::array<std::pair<const char*, QLineEdit*>, 7> storedFields() const;
     QWidget* buildDetailsPage();
     void FormShow();
     void FormClose();
@@ -85,6 +87,7 @@ private:
     QGroupBox* GroupBox2 = nullptr;
     QLineEdit* edLogin = nullptr;
     QLineEdit* edSenha = nullptr;
+    QLineEdit* edRemetente = nullptr;
     QLineEdit* edSMTP = nullptr;
     QLineEdit* edPorta = nullptr;
     QCheckBox* chkSSL = nullptr;

@@ -5,6 +5,7 @@
 #include "tests/support/QrDecodeImage.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,7 @@ TEST_P(CliMailTest, SendsThePaymentCodeOrSaysWhyNot)
     }
     SmtpTestServer server(serverArgs);
     args << "--port" << QString::number(server.port()) << param.extraArgs << kPixOptions;
+    args.replaceInStrings(QRegularExpression("^PASSWORD$"), password.fileName());
 
     const CliRun run = runDovrelCli(args);
 
@@ -66,7 +68,10 @@ TEST_P(CliMailTest, SendsThePaymentCodeOrSaysWhyNot)
     ASSERT_EQ(decoded.size(), 1u);
     EXPECT_EQ(decoded[0].bytes, pix.out.trimmed().toStdString());
     EXPECT_TRUE(parsed["html"].toString().contains(QString::fromUtf8(pix.out.trimmed())));
-    EXPECT_EQ(server.envelope(server.messages().first()).last(), param.tls ? "loja@example.com" : "");
+    const QStringList envelope = server.envelope(server.messages().first());
+    EXPECT_EQ(envelope.first(), "loja@example.com");
+    const int user = param.extraArgs.indexOf("--user");
+    EXPECT_EQ(envelope.last(), param.tls ? "loja@example.com" : user >= 0 ? param.extraArgs[user + 1].trimmed() : "");
 }
 
 // Refused before any connection: a server that is not there is never reached.
@@ -96,6 +101,16 @@ TEST(CliMailRefusals, BadInputExitsTwoWithOneLine)
          "dovrel-cli mail: arquivo de senha longo demais (mais de 4096 bytes): /dev/zero\n"},
         {mail + kPixOptions + QStringList{"--password-file", passwordFile(QByteArray(4097, 'a'))},
          "dovrel-cli mail: arquivo de senha longo demais (mais de 4096 bytes): " + dir.filePath("4097") + "\n"},
+        {QStringList{"mail", "--to", "cliente@example.net", "--server", "smtp.exemplo/x", "--from", "loja@example.com"}
+             + kPixOptions,
+         "dovrel-cli mail: Servidor SMTP inválido: smtp.exemplo/x\n"},
+        {QStringList{"mail", "--to", "cli ente@example.net", "--server", "127.0.0.1", "--from", "loja@example.com"}
+             + kPixOptions,
+         "dovrel-cli mail: Endereço do destinatário com espaço: cli ente@example.net\n"},
+        {QStringList{"mail", "--to", "cliente@example.net", "--server", "127.0.0.1"} + kPixOptions,
+         "dovrel-cli mail: Endereço do remetente não informado.\n"},
+        {QStringList{"mail", "--to", "cliente@example.net", "--server", "127.0.0.1", "--user", "joao"} + kPixOptions,
+         "dovrel-cli mail: o login joao não é um endereço de e-mail: informe o remetente com --from\n"},
     };
     for (const auto& c : cases) {
         const CliRun run = runDovrelCli(c.args);
@@ -105,23 +120,27 @@ TEST(CliMailRefusals, BadInputExitsTwoWithOneLine)
     }
 }
 
-// The longest password file still accepted: its first line, line break excluded, is the password.
-TEST_F(CliMailTest, PasswordFileOfFourKilobytesIsRead)
+// The password is the file's first line, with or without a line break after it; the
+// longest file still accepted is 4096 bytes.
+TEST_F(CliMailTest, PasswordIsTheFirstLineOfTheFile)
 {
-    const QTemporaryDir dir;
-    QFile password(dir.filePath("password"));
-    ASSERT_TRUE(password.open(QIODevice::WriteOnly));
-    password.write("s3nha\r\n" + QByteArray(4096 - 7, '#'));
-    password.close();
-    SmtpTestServer server({"--cert", certificates->serverCert, "--key", certificates->serverKey, "--user",
-                           "loja@example.com", "--password", "s3nha"});
-    const CliRun run = runDovrelCli(QStringList{"mail", "--to", "cliente@example.net", "--server", "127.0.0.1",
-                                                "--port", QString::number(server.port()), "--user",
-                                                "loja@example.com", "--password-file", password.fileName(),
-                                                "--cafile", certificates->caFile}
-                                    + kPixOptions);
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(server.messages().size(), 1);
+    for (const QByteArray& content : {QByteArray("s3nha"), QByteArray("s3nha\n"),
+                                      "s3nha\r\n" + QByteArray(4096 - 7, '#')}) {
+        const QTemporaryDir dir;
+        QFile password(dir.filePath("password"));
+        ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+        password.write(content);
+        password.close();
+        SmtpTestServer server({"--cert", certificates->serverCert, "--key", certificates->serverKey, "--user",
+                               "loja@example.com", "--password", "s3nha"});
+        const CliRun run = runDovrelCli(QStringList{"mail", "--to", "cliente@example.net", "--server", "127.0.0.1",
+                                                    "--port", QString::number(server.port()), "--user",
+                                                    "loja@example.com", "--password-file", password.fileName(),
+                                                    "--cafile", certificates->caFile}
+                                        + kPixOptions);
+        EXPECT_EQ(run.exitCode, 0) << content.left(10).toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(server.messages().size(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CliCase{"StartTlsWithLogin", true, {}, {"--subject", "Pedido 7"}, 0, "250 Message accepted"},
                     CliCase{"RefusedRecipient", false, {"--refuse", "cliente@example.net"}, {}, 1,
                             "cliente@example.net:5.1.1 Mailbox unavailable"},
-                    CliCase{"PasswordOnTheCommandLine", false, {}, {"--password", "s3nha"}, 2, "--password"}),
+                    CliCase{"PasswordOnTheCommandLine", false, {}, {"--password", "s3nha"}, 2, "--password"},
+                    // A login that is no address logs in; --from names the sender.
+                    CliCase{"LoginThatIsNotAnAddress", false, {"--user", "joao", "--password", "s3nha"},
+                            {"--user", " joao ", "--password-file", "PASSWORD"}, 0, "250 Message accepted"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

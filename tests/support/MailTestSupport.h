@@ -17,7 +17,8 @@
 // smtp_server.py in its own process; stopped when this goes away.
 class SmtpTestServer {
 public:
-    // extraArgs: "--cert FILE --key FILE" for STARTTLS, "--user U --password P" to
+    // extraArgs: "--cert FILE --key FILE" for STARTTLS (required; "--starttls-optional"
+    // offers it only, "--implicit-tls" speaks TLS from the first byte), "--user U --password P" to
     // require AUTH ("--no-auth-login" to offer PLAIN only), "--refuse ADDRESS" to refuse
     // a recipient, "--refuse-ehlo" to answer EHLO with 502, "--at-data hang|drop" to
     // never answer the message or to close the connection once it is in. Lines over 998

@@ -78,16 +78,24 @@ def main():
     parser.add_argument("--refuse-ehlo", action="store_true", help="answer EHLO with 502; HELO works")
     parser.add_argument("--at-data", choices=["hang", "drop"],
                         help="once the message is in, never answer or close the connection")
+    parser.add_argument("--implicit-tls", action="store_true",
+                        help="with --cert: TLS from the first byte (smtps) instead of STARTTLS")
+    parser.add_argument("--starttls-optional", action="store_true",
+                        help="with --cert: offer STARTTLS without requiring it (AUTH still only after it)")
     args = parser.parse_args()
 
     options = {}
     if args.cert:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
-        options.update(tls_context=context, require_starttls=True)
+        if args.implicit_tls:
+            options.update(ssl_context=context)
+        else:
+            options.update(tls_context=context, require_starttls=not args.starttls_optional)
     if args.user:
+        # Over implicit TLS the whole session is encrypted; aiosmtpd only knows of STARTTLS.
         options.update(authenticator=Authenticator(args.user, args.password),
-                       auth_required=True, auth_require_tls=bool(args.cert))
+                       auth_required=True, auth_require_tls=bool(args.cert) and not args.implicit_tls)
     if args.no_auth_login:
         options.update(auth_exclude_mechanism=["LOGIN"])
 

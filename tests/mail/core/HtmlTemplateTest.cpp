@@ -28,13 +28,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HtmlTemplateTest, DefaultTemplateShowsThePictureAndTheCode)
 {
-    const QStringList lines = defaultHtmlTemplateLines();
-    ASSERT_EQ(lines.size(), 38);
-    const QString html = fillHtmlTemplate(lines.join(QStringLiteral("\r\n")), QStringLiteral("0002&01"));
+    const QString html = fillHtmlTemplate(defaultHtmlTemplateLines().join(QStringLiteral("\r\n")),
+                                          QStringLiteral("0002&01"));
     EXPECT_TRUE(html.contains(QStringLiteral("<img src=\"cid:qrcode\"")));
     EXPECT_EQ(html.count(QStringLiteral("0002&amp;01")), 1);
-    EXPECT_EQ(html.split(QStringLiteral("\r\n"))[32],
-              QStringLiteral("    <td><div align=\"center\"><span class=\"style3\"></a>0002&amp;01</span></div></td>"));
+    EXPECT_TRUE(html.contains(QStringLiteral("overflow-wrap: anywhere;\">0002&amp;01</span>")));
 }
 
 } // namespace

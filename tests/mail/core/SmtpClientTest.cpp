@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct Transcript {
                              lines << QStringLiteral("<refused %1 %2 %3>").arg(address).arg(code).arg(text);
                          });
         QObject::connect(&client, &SmtpClient::tlsNotAvailable, [this] { lines << "<no tls>"; });
+        QObject::connect(&client, &SmtpClient::loginNotOffered, [this] { lines << "<no login>"; });
     }
     QStringList lines;
 };
@@ -47,6 +49,7 @@ MailMessage testMessage(const QString& code = kCodeWithMarkup)
     message.html = "<html><body><img src=\"cid:qrcode\"><p>" + code.toHtmlEscaped() + "</p></body></html>";
     message.picture = png(qrPicture(code.toStdString()));
     message.pictureName = "Qrcode.png";
+    message.text = "Olá! Pague com o código:\r\n" + code;
     return message;
 }
 
@@ -55,7 +58,7 @@ SmtpSettings plainSettings(int port)
     SmtpSettings settings;
     settings.host = "127.0.0.1";
     settings.port = port;
-    settings.useTls = false;
+    settings.tls = SmtpTls::None;
     return settings;
 }
 
@@ -105,17 +108,22 @@ TEST_P(SmtpSendTest, DeliversTheMimeTreeAndHeaders)
     const QJsonObject headers = parsed["headers"].toObject();
     EXPECT_EQ(headers["From"].toString(), "loja@example.com");
     EXPECT_EQ(headers["To"].toString(), "cliente@example.net");
+    QFile raw(file);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray received = raw.readAll();
+    EXPECT_TRUE(received.contains("\r\nFrom: <loja@example.com>\r\n")); // addresses in angle brackets
+    EXPECT_TRUE(received.contains("\r\nTo: <cliente@example.net>\r\n"));
     EXPECT_EQ(headers["Subject"].toString(), "Pagamento via PIX – pedido 12");
     EXPECT_EQ(headers["Priority"].toString(), "urgent");
     EXPECT_EQ(headers["X-Priority"].toString(), "2");
     EXPECT_EQ(headers["Importance"].toString(), "high");
     EXPECT_EQ(headers["Organization"].toString(), "Dovrel");
-    EXPECT_EQ(headers["X-Mailer"].toString(), "Microsoft Outlook Express 6.00.2900.5512");
+    EXPECT_TRUE(headers["X-Mailer"].toString().startsWith("Dovrel ")) << headers["X-Mailer"].toString().toStdString();
     EXPECT_EQ(headers["MIME-Version"].toString(), "1.0");
     EXPECT_FALSE(headers["Date"].toString().isEmpty());
     for (const char* absent : {"Reply-To", "Cc", "Bcc"})
         EXPECT_EQ(headers[absent].toString(), "None") << absent;
-    EXPECT_EQ(parsed["plain"].toString(), "An HTML viewer is required to see this message");
+    EXPECT_EQ(parsed["plain"].toString(), "Olá! Pague com o código:\n" + kCodeWithMarkup);
     EXPECT_EQ(parsed["relatedType"].toString(), "text/html");
     EXPECT_EQ(parsed["htmlCharset"].toString(), "utf-8");
     EXPECT_TRUE(parsed["html"].toString().contains(kCodeWithMarkup.toHtmlEscaped()));
@@ -144,7 +152,8 @@ TEST_P(SmtpSendTest, DeliversTheMimeTreeAndHeaders)
 INSTANTIATE_TEST_SUITE_P(Logins, SmtpSendTest,
                          testing::Values(LoginCase{"Plain", "", "", true, "", {}},
                                          LoginCase{"AuthLogin", "loja@example.com", "s3nha", true, "", {}, true},
-                                         LoginCase{"WrongPassword", "loja@example.com", "errada", false, "535", {}},
+                                         LoginCase{"WrongPassword", "loja@example.com", "errada", false,
+                                                   "O servidor recusou o login ou a senha", {}},
                                          // Without LOGIN on offer, the best mechanism the server lists.
                                          LoginCase{"ServerOfferingOnlyPlain", "loja@example.com", "s3nha", true, "",
                                                    {"--no-auth-login"}}),
@@ -177,7 +186,7 @@ TEST_P(SmtpStartTlsTest, DeliversOnlyToAVerifiedServer)
                           + param.serverExtra);
     SmtpClient client;
     SmtpSettings settings = plainSettings(server.port());
-    settings.useTls = true;
+    settings.tls = SmtpTls::StartTls;
     settings.caFile = param.trustOtherCa ? certs.otherCaFile : certs.caFile;
     settings.user = "loja@example.com";
     settings.password = "s3nha";
@@ -199,13 +208,123 @@ INSTANTIATE_TEST_SUITE_P(Certificates, SmtpStartTlsTest,
                                          TlsCase{"IssuedForAnotherHost", true, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SmtpTlsTest, SpeaksTlsFromTheFirstByteToAnImplicitTlsServer)
+{
+    SmtpTestServer server({"--cert", certificates->serverCert, "--key", certificates->serverKey, "--implicit-tls",
+                           "--user", "loja@example.com", "--password", "s3nha"});
+    SmtpClient client;
+    SmtpSettings settings = plainSettings(server.port());
+    settings.tls = SmtpTls::Implicit;
+    settings.caFile = certificates->caFile;
+    settings.user = "loja@example.com";
+    settings.password = "s3nha";
+    settings.timeout = std::chrono::seconds(10);
+
+    const SmtpResult result = client.send(settings, testMessage());
+
+    ASSERT_TRUE(result.delivered) << result.error.toStdString();
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.envelope(server.messages().first()).last(), "loja@example.com");
+}
+
+TEST(SmtpTlsChoiceTest, UsarSslMeansImplicitTlsOnPort465AndStartTlsElsewhere)
+{
+    EXPECT_EQ(smtpTlsFor(true, 465), SmtpTls::Implicit);
+    EXPECT_EQ(smtpTlsFor(true, 587), SmtpTls::StartTls);
+    EXPECT_EQ(smtpTlsFor(true, 25), SmtpTls::StartTls);
+    EXPECT_EQ(smtpTlsFor(false, 465), SmtpTls::None);
+    EXPECT_EQ(smtpTlsFor(false, 587), SmtpTls::None);
+}
+
+// The server offers AUTH only after STARTTLS and refuses to relay without a login.
+TEST_F(SmtpTlsTest, SaysSoWhenTheServerOffersNoLoginWithoutTls)
+{
+    SmtpTestServer server({"--cert", certificates->serverCert, "--key", certificates->serverKey, "--starttls-optional",
+                           "--user", "loja@example.com", "--password", "s3nha"});
+    SmtpClient client;
+    Transcript transcript(client);
+    SmtpSettings settings = plainSettings(server.port());
+    settings.user = "loja@example.com";
+    settings.password = "s3nha";
+
+    const SmtpResult result = client.send(settings, testMessage());
+
+    EXPECT_FALSE(result.delivered);
+    EXPECT_TRUE(result.error.startsWith("O servidor não ofereceu login sem SSL, e a senha não foi usada"))
+        << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains("(530 ")) << result.error.toStdString();
+    const auto noLogin = transcript.lines.indexOf("<no login>");
+    ASSERT_GE(noLogin, 0) << transcript.lines.join('\n').toStdString();
+    EXPECT_TRUE(transcript.lines.mid(noLogin).filter(QRegularExpression("^530 ")).size() == 1);
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// A port nobody listens on: bound, then released.
+int closedPort()
+{
+    return SilentServer().port();
+}
+
+struct AdviceCase {
+    const char* name;
+    QString host;
+    bool wrongHostCertificate;
+    bool trustOtherCa;
+    QString password;
+    bool closedPort;
+    QString advice;        // the Portuguese sentence the error starts with
+    QString original;      // a piece of libcurl's or the server's text that follows it
+};
+void PrintTo(const AdviceCase& c, std::ostream* os) { *os << c.name; }
+class SmtpAdviceTest : public SmtpTlsTest, public testing::WithParamInterface<AdviceCase> {};
+
+TEST_P(SmtpAdviceTest, PutsAdviceBeforeTheOriginalText)
+{
+    const AdviceCase& param = GetParam();
+    const TestCertificates& certs = *certificates;
+    SmtpTestServer server({"--cert", param.wrongHostCertificate ? certs.wrongHostCert : certs.serverCert, "--key",
+                           param.wrongHostCertificate ? certs.wrongHostKey : certs.serverKey, "--user",
+                           "loja@example.com", "--password", "s3nha"});
+    SmtpClient client;
+    SmtpSettings settings = plainSettings(param.closedPort ? closedPort() : server.port());
+    settings.host = param.host;
+    settings.tls = SmtpTls::StartTls;
+    settings.caFile = param.trustOtherCa ? certs.otherCaFile : certs.caFile;
+    settings.user = "loja@example.com";
+    settings.password = param.password;
+    settings.timeout = std::chrono::seconds(10);
+
+    const SmtpResult result = client.send(settings, testMessage());
+
+    EXPECT_FALSE(result.delivered);
+    EXPECT_TRUE(result.error.startsWith(param.advice)) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(param.original)) << result.error.toStdString();
+    EXPECT_TRUE(result.error.endsWith(")")) << result.error.toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SmtpAdviceTest,
+    testing::Values(
+        AdviceCase{"LoginRefused", "127.0.0.1", false, false, "errada", false,
+                   "O servidor recusou o login ou a senha", "(535 5.7.8 Authentication credentials invalid)"},
+        AdviceCase{"UntrustedCertificate", "127.0.0.1", false, true, "s3nha", false,
+                   "O certificado do servidor não é de uma autoridade confiável", "--cafile"},
+        AdviceCase{"CertificateForAnotherHost", "127.0.0.1", true, false, "s3nha", false,
+                   "O certificado do servidor não vale para o nome 127.0.0.1", "(SSL"},
+        AdviceCase{"ConnectionRefused", "127.0.0.1", false, false, "s3nha", true,
+                   "Não foi possível conectar ao servidor 127.0.0.1 na porta", "(Failed to connect"},
+        AdviceCase{"NameNotResolved", "servidor.invalid", false, false, "s3nha", false,
+                   "O nome do servidor servidor.invalid não foi encontrado", "(Could not resolve host"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SmtpTlsTest, RefusesAServerWithoutStartTlsAndSendsNothing)
 {
     SmtpTestServer server;
     SmtpClient client;
     Transcript transcript(client);
     SmtpSettings settings = plainSettings(server.port());
-    settings.useTls = true;
+    settings.tls = SmtpTls::StartTls;
     settings.caFile = certificates->caFile;
 
     const SmtpResult result = client.send(settings, testMessage());
@@ -224,7 +343,7 @@ TEST_F(SmtpTlsTest, FallsBackToHeloWhenEhloIsRefusedThenReportsNoTls)
     SmtpClient client;
     Transcript transcript(client);
     SmtpSettings settings = plainSettings(server.port());
-    settings.useTls = true;
+    settings.tls = SmtpTls::StartTls;
     settings.caFile = certificates->caFile;
     settings.user = "loja@example.com";
     settings.password = "s3nha";
@@ -305,21 +424,20 @@ TEST(SmtpClientTest, GivesUpOnAHungServerWithinTheTimeoutAndAShortQuit)
     EXPECT_LT(elapsed, 4000 + 1000 + 2000); // waiting the 4 s again for QUIT would take 8 s
 }
 
-TEST(SmtpClientTest, UsesALoginThatIsNotAnAddressAsLoginAndSender)
+// A login need not be an address; the sender must be one.
+TEST(SmtpClientTest, LogsInWithALoginThatIsNotAnAddressAndSendsFromTheAddressGiven)
 {
     SmtpTestServer server({"--user", "joao", "--password", "s3nha"});
     SmtpClient client;
     SmtpSettings settings = plainSettings(server.port());
     settings.user = "joao";
     settings.password = "s3nha";
-    MailMessage message = testMessage();
-    message.from = "joao";
 
-    const SmtpResult result = client.send(settings, message);
+    const SmtpResult result = client.send(settings, testMessage());
 
     ASSERT_TRUE(result.delivered) << result.error.toStdString();
     ASSERT_EQ(server.messages().size(), 1);
-    EXPECT_EQ(server.envelope(server.messages().first()), (QStringList{"joao", "cliente@example.net", "joao"}));
+    EXPECT_EQ(server.envelope(server.messages().first()), (QStringList{"loja@example.com", "cliente@example.net", "joao"}));
 }
 
 struct SenderCase {
@@ -353,6 +471,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "Endereço do remetente com caractere de controle."},
                     SenderCase{"Delete", QStringLiteral("joao\x7f"), "Endereço do remetente com caractere de controle."},
                     SenderCase{"AngleBrackets", "<joao>", "Endereço do remetente com os sinais < ou >: <joao>"},
+                    SenderCase{"NotAnAddress", "joao", "Endereço do remetente não é um e-mail (nome@dominio): joao"},
+                    SenderCase{"NoDomain", "joao@", "Endereço do remetente não é um e-mail (nome@dominio): joao@"},
                     SenderCase{"Accented", "joão@example.com",
                                "Endereço do remetente com caracteres fora do ASCII (acentos, por exemplo): "
                                "joão@example.com"}),

@@ -60,16 +60,16 @@ protected:
     }
 
     // Points the window at a local server and presses "Enviar".
-    bool send(SendMailWindow& window, int port, bool tls)
+    bool send(SendMailWindow& window, int port, bool tls, const QString& login = " loja@example.com ")
     {
         edit(window, "edSMTP")->setText("127.0.0.1");
         edit(window, "edPorta")->setText(QString::number(port));
-        edit(window, "edLogin")->setText(" loja@example.com ");
+        edit(window, "edLogin")->setText(login);
         edit(window, "edReceipt")->setText("cliente@example.net");
         window.findChild<QCheckBox*>("chkSSL")->setChecked(tls);
         QSignalSpy finished(&window, &TFormSendMail::sendFinished);
         window.findChild<QPushButton*>("btnSendMail")->click();
-        return finished.wait(60000);
+        return !finished.isEmpty() || finished.wait(60000); // input refused before connecting ends at once
     }
 
     QStringList log(TFormSendMail& window)
@@ -81,7 +81,7 @@ protected:
     QTemporaryDir folder;
 };
 
-TEST_F(TFormSendMailTest, FirstUseKeepsInitialFieldsWritesThePictureAndStoresSixKeys)
+TEST_F(TFormSendMailTest, FirstUseKeepsInitialFieldsWritesThePictureAndStoresItsKeys)
 {
     auto window = openWindow();
     EXPECT_EQ(edit(*window, "edPorta")->text(), "587");
@@ -105,7 +105,7 @@ TEST_F(TFormSendMailTest, FirstUseKeepsInitialFieldsWritesThePictureAndStoresSix
     qsizetype at = 0;
     for (const char* line : {"\nedLogin: seu.email@exemplo.com.br\r\n", "\nedSenha: \r\n", "\nedSMTP: smtp.example.com\r\n",
                              "\nedPorta: 587\r\n", "\nedReceipt: destinatario@exemplo.com.br\r\n",
-                             "\nedAssunto: Teste de envio de QrCode PIX via e-mail\r\n"}) {
+                             "\nedAssunto: Teste de envio de QrCode PIX via e-mail\r\n", "\nedRemetente: \r\n"}) {
         const qsizetype found = config.indexOf(QString::fromUtf8(line), at);
         EXPECT_GT(found, at) << line << "in order in\n" << config.toStdString();
         at = std::max(at, found);
@@ -258,7 +258,7 @@ TEST_F(TFormSendMailTest, SendsAndLogsTheTransferWhileTheWindowStaysUsable)
     EXPECT_EQ(server.envelope(server.messages().first()).first(), "loja@example.com");
     const QTemporaryDir dir;
     const QJsonObject parsed = inspectMessage(server.messages().first(), dir.filePath("inline.png"));
-    EXPECT_TRUE(parsed["html"].toString().contains("<span class=\"style3\"></a>" + kCodeWithMarkup.toHtmlEscaped()));
+    EXPECT_TRUE(parsed["html"].toString().contains("\">" + kCodeWithMarkup.toHtmlEscaped() + "</span>"));
     QFile sentPicture(dir.filePath("inline.png"));
     QFile shownPicture(folder.filePath("Qrcode.png"));
     ASSERT_TRUE(sentPicture.open(QIODevice::ReadOnly) && shownPicture.open(QIODevice::ReadOnly));
@@ -306,6 +306,70 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Deu Xabúúúú: 550 5.1.1 Mailbox unavailable",
                                 "cliente@example.net:5.1.1 Mailbox unavailable", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Blanks typed around the login are no part of it, neither for the login nor as sender.
+TEST_F(TFormSendMailTest, LogsInWithTheLoginTrimmed)
+{
+    SmtpTestServer server({"--user", "loja@example.com", "--password", "s3nha"});
+    auto window = openWindow();
+    edit(*window, "edSenha")->setText("s3nha");
+    ASSERT_TRUE(send(*window, server.port(), false, "  loja@example.com\t"));
+    EXPECT_EQ(window->messages, QStringList{"Qrcode Enviado !!!"});
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.envelope(server.messages().first()),
+              (QStringList{"loja@example.com", "cliente@example.net", "loja@example.com"}));
+}
+
+// A login that is no address logs in as typed; the sender is the address named for it,
+// which is kept for the next time.
+TEST_F(TFormSendMailTest, SendsFromTheNamedAddressWhenTheLoginIsNotOne)
+{
+    SmtpTestServer server({"--user", "joao", "--password", "s3nha"});
+    auto window = openWindow();
+    QLineEdit* sender = edit(*window, "edRemetente");
+    EXPECT_FALSE(sender->isEnabled()); // the initial login is an address
+    edit(*window, "edLogin")->setText("joao");
+    EXPECT_TRUE(sender->isEnabled());
+    sender->setText(" loja@example.com ");
+    edit(*window, "edSenha")->setText("s3nha");
+    ASSERT_TRUE(send(*window, server.port(), false, "joao"));
+    EXPECT_EQ(window->messages, QStringList{"Qrcode Enviado !!!"});
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.envelope(server.messages().first()), (QStringList{"loja@example.com", "cliente@example.net", "joao"}));
+    window->done(QDialog::Accepted);
+    EXPECT_TRUE(configText().contains("\nedRemetente:  loja@example.com \r\n")) << configText().toStdString();
+    EXPECT_EQ(openWindow()->findChild<QLineEdit*>("edRemetente")->text(), " loja@example.com ");
+}
+
+TEST_F(TFormSendMailTest, AsksForTheSenderWhenTheLoginIsNotAnAddress)
+{
+    SmtpTestServer server;
+    auto window = openWindow();
+    ASSERT_TRUE(send(*window, server.port(), false, "joao"));
+    EXPECT_EQ(window->messages, QStringList{"Deu Xabúúúú: O login joao não é um endereço de e-mail: informe o e-mail "
+                                            "do remetente."});
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+// Without "Usar SSL" a server that offers AUTH only after STARTTLS gets no login: the log
+// says so, and the error box says why the password went unused, before the server's words.
+TEST_F(TFormSendMailTest, SaysWhyThePasswordWentUnusedWithoutSsl)
+{
+    const TestCertificates certificates;
+    SmtpTestServer server({"--cert", certificates.serverCert, "--key", certificates.serverKey, "--starttls-optional",
+                           "--user", "loja@example.com", "--password", "s3nha"});
+    auto window = openWindow();
+    edit(*window, "edSenha")->setText("s3nha");
+    ASSERT_TRUE(send(*window, server.port(), false));
+    ASSERT_EQ(window->messages.size(), 1);
+    EXPECT_TRUE(window->messages[0].startsWith("Deu Xabúúúú: O servidor não ofereceu login sem SSL, e a senha não foi "
+                                               "usada: marque \"Usar SSL\""))
+        << window->messages[0].toStdString();
+    EXPECT_TRUE(window->messages[0].endsWith("(530 5.7.0 Authentication required)")) << window->messages[0].toStdString();
+    EXPECT_TRUE(log(*window).filter(" - O servidor não ofereceu login: a senha não foi usada.").size() == 1)
+        << log(*window).join('\n').toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+}
 
 TEST_F(TFormSendMailTest, ReportsAnUnreadablePortWithoutSending)
 {
