@@ -13,7 +13,9 @@ public:
         : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name))
     {
         if (fd_ >= 0)
-            ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO);
+            // Moves out as well: the kernel merges an event into an identical one before it, so
+            // only alternating events keep every replacement apart.
+            ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO);
     }
     FileReplacements(const FileReplacements&) = delete;
     FileReplacements& operator=(const FileReplacements&) = delete;
@@ -33,7 +35,7 @@ public:
         for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
             for (ssize_t at = 0; at < got;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                count += event->len > 0 && name_ == event->name;
+                count += (event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         return count;
