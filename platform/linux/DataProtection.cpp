@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
-constexpr std::string_view kMarker = kDataProtectionMarker;
+const std::string_view kMarker = kDataProtectionMarker;
 
 struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
