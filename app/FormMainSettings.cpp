@@ -1,4 +1,4 @@
-// The window's entries in Config.cfg.
+// The window's entries in Config.cfg: read in one go on show, written in one go on close.
 #include "app/TFormMain.h"
 
 #include "app/EditField.h"
@@ -7,8 +7,6 @@
 
 #include <QLabel>
 
-#include <array>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,14 +38,9 @@ FieldSetting digitsSetting(const char* key, std::string defaultValue, MaskedEdit
             [field](const QString& value) { field->SetDigits(value); }};
 }
 
-constexpr std::array<std::string_view, 12> kWritingOrder = {
-    "edChavePix:", "edValorPix:", "edDescritivo:", "edPagador:", "edCidade:",  "EditResultPix:",
-    "EdTEXID:",    "edEmail:",    "edTelefone:",   "edCPF:",     "EdCNPJ:",    "EdCHAVEALEATORIA:",
-};
-
 } // namespace
 
-// In the order they are read.
+// In the order they are written, which a new file keeps.
 std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
 {
     return {
@@ -59,9 +52,9 @@ std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
         textSetting("edValorPix:", formatAmount(kDefaultAmount, mRegional), edValorPix),
         textSetting("edDescritivo:", "MECANICA DO ZE", edDescritivo),
         textSetting("edPagador:", "ZEZINHO", edPagador),
-        textSetting("EdTEXID:", "RUELA345", EdTEXID),
         textSetting("edCidade:", "CURITIBA", edCidade),
         textSetting("EditResultPix:", "", EditResultPix),
+        textSetting("EdTEXID:", "RUELA345", EdTEXID),
         textSetting("edEmail:", kPlaceholderEmail, edEmail),
         digitsSetting("edTelefone:", "11912345678", edTelefone),
         digitsSetting("edCPF:", "12345678989", edCPF),
@@ -72,8 +65,9 @@ std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
 
 void TFormMain::LoadConfig()
 {
+    const StoredConfig stored = StoredConfig::read(ConfigPath(), mConfigErrorSink);
     for (const FieldSetting& setting : FieldSettings())
-        setting.set(QString::fromStdString(readConfigFileAt(ConfigPath(), setting.key, setting.defaultValue, mConfigErrorSink)));
+        setting.set(QString::fromStdString(stored.value(setting.key, setting.defaultValue)));
     ShowRemaining(plTXID, kTxidRule, EdTEXID);
     ShowRemaining(plMarchant, kPagadorRule, edPagador);
     ShowRemaining(plCidade, kCidadeRule, edCidade);
@@ -82,10 +76,8 @@ void TFormMain::LoadConfig()
 
 void TFormMain::SaveConfig()
 {
-    const std::vector<FieldSetting> settings = FieldSettings();
-    for (const std::string_view key : kWritingOrder) {
-        const auto setting = std::find_if(settings.begin(), settings.end(),
-                                          [key](const FieldSetting& entry) { return entry.key == key; });
-        writeConfigFileAt(ConfigPath(), setting->key, setting->get().toStdString());
-    }
+    std::vector<ConfigEntry> entries;
+    for (const FieldSetting& setting : FieldSettings())
+        entries.push_back({setting.key, setting.get().toStdString()});
+    writeConfigEntries(ConfigPath(), entries);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/ConfigFile.h"
-#include "config/SettingsFolders.h"
+#include "platform/Folders.h"
 #include "pix/RegionalSettings.h"
 #include "ui/MessageBox.h"
 
@@ -62,7 +62,7 @@ public:
     const QString& QrCodePix() const { return mQrCodePix; }
     const QString& CRCPix() const { return mCRCPIX; }
 
-    // One of the window's entries in Config.cfg.
+    // One of the window's entries in Config.cfg: its key, its default and its field.
     struct FieldSetting;
 
 protected:

@@ -4,13 +4,12 @@
 
 #include "qrcode/engine/QREncoder.h"
 #include "cli/QrPictureOutput.h"
+#include "platform/Terminal.h"
 
 #include <array>
 #include <iostream>
 #include <iterator>
 #include <ostream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -79,7 +78,7 @@ void outputPicture(const ParsedOptions& options, const TQRCode& qr, std::ostream
 {
     const auto path = options.value("out");
     if (!path) {
-        printQrBlocks(qr, out, &out == &std::cout && isatty(STDOUT_FILENO));
+        printQrBlocks(qr, out, &out == &std::cout && standardOutputIsTerminal());
         return;
     }
     writeQrPicture(qr, *path);

@@ -1,15 +1,11 @@
 #include "config/ConfigFile.h"
 
 #include "config/ConfigFormat.h"
-#include "config/FileStore.h"
-#include "config/SettingsFolders.h"
-#include "config/UpdateLock.h"
+#include "platform/FileLock.h"
+#include "platform/FileStore.h"
+#include "platform/Folders.h"
 
-#include <cstring>
-#include <fcntl.h>
 #include <iostream>
-#include <optional>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +18,24 @@ bool isMissing(const fs::path& file)
     return status.type() == fs::file_type::not_found || fs::is_directory(status);
 }
 
+// The file that a chain of symbolic links ends at (which may not exist yet); file itself when it
+// is no link; nullopt for a loop or a link that cannot be read.
+std::optional<fs::path> finalLinkTarget(const fs::path& file)
+{
+    constexpr int kMaxLinks = 40; // as the kernel allows when it resolves a path
+    fs::path current = file;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error)))
+            return current;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error)
+            return std::nullopt;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
 // One read-modify-write of file under the update lock. newContent gets the current text, or
 // nullptr when there is no file yet, and returns the text to store. False on any failure.
 template <typename NewContent>
@@ -29,14 +43,9 @@ bool updateFile(const fs::path& file, NewContent&& newContent)
 {
     const std::optional<fs::path> target = finalLinkTarget(file);
     std::error_code error;
-    if (!target || fs::is_directory(*target, error))
+    if (!target || fs::is_directory(*target, error) || isWriteProtected(*target))
         return false;
-    const bool exists = fs::exists(*target, error);
-    // The atomic replacement needs only the folder's permission: ask the file's own, so a file
-    // the user made read-only stays as it is.
-    if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    const UpdateLock lock(*target);
+    const FileLock lock(*target);
     if (!lock.held())
         return false;
     if (!fs::exists(*target, error))
@@ -52,44 +61,61 @@ void printConfigError(const std::string& message)
     std::cerr << message << '\n';
 }
 
-std::string readConfigFileAt(const fs::path& file, const std::string& Parameter, const std::string& DefaultString,
-                             const ConfigErrorSink& reportError)
+StoredConfig StoredConfig::read(const fs::path& file, const ConfigErrorSink& reportError)
 {
+    StoredConfig stored;
     if (isMissing(file))
-        return DefaultString;
-    const ReadResult read = readWholeFile(file);
+        return stored;
+    ReadResult read = readWholeFile(file);
     if (!read.content) {
-        reportError("error: " + std::string(std::strerror(read.error)));
-        return {};
+        stored.state_ = State::Unreadable;
+        reportError("error: " + read.error);
+        return stored;
     }
-    return findConfigValue(*read.content, Parameter).value_or(DefaultString);
+    stored.state_ = State::Read;
+    stored.content_ = std::move(*read.content);
+    return stored;
 }
 
-void writeConfigFileAt(const fs::path& file, const std::string& Parameter, const std::string& Input)
+std::string StoredConfig::value(std::string_view key, std::string_view defaultValue) const
+{
+    switch (state_) {
+    case State::Missing:
+        break;
+    case State::Unreadable:
+        return {};
+    case State::Read:
+        if (auto found = findConfigValue(content_, key))
+            return std::move(*found);
+        break;
+    }
+    return std::string(defaultValue);
+}
+
+void writeConfigEntries(const fs::path& file, const std::vector<ConfigEntry>& entries)
 {
     if (!makePrivateFolder(file.parent_path()))
         return;
     updateFile(file, [&](const std::string* old) {
-        return setConfigValue(old ? std::string_view(*old) : configHeader(), Parameter, Input);
+        std::string content = old ? *old : configHeader();
+        for (const ConfigEntry& entry : entries)
+            content = setConfigValue(content, entry.key, entry.value);
+        return content;
     });
+}
+
+std::string readConfigFileAt(const fs::path& file, const std::string& Parameter, const std::string& DefaultString,
+                             const ConfigErrorSink& reportError)
+{
+    return StoredConfig::read(file, reportError).value(Parameter, DefaultString);
+}
+
+void writeConfigFileAt(const fs::path& file, const std::string& Parameter, const std::string& Input)
+{
+    writeConfigEntries(file, {{Parameter, Input}});
 }
 
 bool createConfigFileAt(const fs::path& file)
 {
     return updateFile(file, [](const std::string*) { return configHeader(); });
-}
-
-std::string readConfigFile(const std::string& Parameter, const std::string& DefaultString)
-{
-    return readConfigFileAt(configFilePath(), Parameter, DefaultString, printConfigError);
-}
-
-void writeConfigFile(const std::string& Parameter, const std::string& Input)
-{
-    writeConfigFileAt(configFilePath(), Parameter, Input);
-}
-
-bool CreateConfigFile(const std::string& mConfigFileName)
-{
-    return createConfigFileAt(executableFolder() / mConfigFileName);
 }

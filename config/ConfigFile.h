@@ -2,39 +2,54 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // "Config.cfg": one "key value" entry per line, split at the first blank.
-// Texts are UTF-8 std::string. No state is kept between calls.
+// Texts are UTF-8 std::string.
 
 inline constexpr const char* kConfigFileName = "Config.cfg";
 
-// Where a lookup reports a file it cannot read: one line, "error: <reason>". Each caller
+// Where a reading reports a file it cannot read: one line, "error: <reason>". Each caller
 // chooses: the windows show a message box, the command line prints it.
 using ConfigErrorSink = std::function<void(const std::string& message)>;
 // Prints the line to stderr.
 void printConfigError(const std::string& message);
 
-// Operations on Config.cfg in the executable's folder; read errors go to stderr.
-std::string readConfigFile(const std::string& Parameter, const std::string& DefaultString);
-void writeConfigFile(const std::string& Parameter, const std::string& Input);
-bool CreateConfigFile(const std::string& mConfigFileName);
+// One reading of the file, in which a window looks all of its keys up.
+class StoredConfig {
+public:
+    // Reads file whole. A file that exists but cannot be read is reported to reportError once.
+    static StoredConfig read(const std::filesystem::path& file, const ConfigErrorSink& reportError);
 
-// The same operations on an explicit file.
-// Returns the first matching entry's value; DefaultString when the file or the key is
-// missing; "" after reporting "error: <reason>" to reportError when the file exists but
-// cannot be read.
-std::string readConfigFileAt(const std::filesystem::path& file, const std::string& Parameter,
-                             const std::string& DefaultString, const ConfigErrorSink& reportError);
-// Replaces every entry with the key, or appends one; creates the file with its header
-// when missing. Failures are silent; the old file survives any of them.
+    // The first matching entry's value; defaultValue when the file or the key is missing; ""
+    // when the file exists but could not be read.
+    std::string value(std::string_view key, std::string_view defaultValue) const;
+
+private:
+    enum class State { Missing, Unreadable, Read };
+    State state_ = State::Missing;
+    std::string content_;
+};
+
+struct ConfigEntry {
+    std::string key;
+    std::string value;
+};
+
+// Sets the entries in their order in one read-modify-write: every line with an entry's key is
+// replaced, a key the file lacks is appended; a missing file is created with its header first.
+// Failures are silent; the old file survives any of them.
 // A symbolic link stays: the file it leads to is updated. A file without write permission
 // is left as it is. Concurrent updates from several processes are serialised.
+void writeConfigEntries(const std::filesystem::path& file, const std::vector<ConfigEntry>& entries);
+
+// One key read or written on its own.
+std::string readConfigFileAt(const std::filesystem::path& file, const std::string& Parameter,
+                             const std::string& DefaultString, const ConfigErrorSink& reportError);
 void writeConfigFileAt(const std::filesystem::path& file, const std::string& Parameter,
                        const std::string& Input);
 // Writes the four header lines (UTF-8 byte-order mark first). False on any failure.
 bool createConfigFileAt(const std::filesystem::path& file);
-
-// The folder holding the running executable, and Config.cfg inside it.
-std::filesystem::path executableFolder();
-std::filesystem::path configFilePath();

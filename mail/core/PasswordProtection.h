@@ -1,17 +1,19 @@
 #pragma once
 
+#include "platform/DataProtection.h"
+
 #include <QString>
 
 #include <optional>
 
-// The stored form of the SMTP password: kProtectedPasswordMarker followed by the Base64
-// of nonce, AES-256-GCM ciphertext and tag, under a random key kept for the current
-// user in passwordKeyFile() (created on first use, mode 0600).
-inline constexpr const char* kProtectedPasswordMarker = "dovrel-aes256gcm:";
+// The stored form of the SMTP password: kProtectedPasswordMarker followed by the Base64 of
+// the password sealed for the current user (platform/DataProtection.h).
+inline const char* const kProtectedPasswordMarker = kDataProtectionMarker;
 
+// Where the key that seals the password is kept, for messages; empty where the system keeps it.
 QString passwordKeyFile();
 
-// The protected form; nullopt when the key cannot be read or made. An empty
+// The protected form; nullopt when the user's protection is not available. An empty
 // password stays empty.
 std::optional<QString> protectPassword(const QString& password);
 

@@ -231,16 +231,18 @@ QWidget* TFormSendMail::buildDetailsPage()
     return page;
 }
 
-// The stored settings in the order they are read and written.
-std::array<std::pair<const char*, QLineEdit*>, 7> TFormSendMail::storedFields() const
+// In the order they are written, which a new file keeps.
+std::vector<TFormSendMail::StoredField> TFormSendMail::storedFields() const
 {
-    return {{{"edLogin:", edLogin},
-             {"edSenha:", edSenha},
-             {"edSMTP:", edSMTP},
-             {"edPorta:", edPorta},
-             {"edReceipt:", edReceipt},
-             {"edAssunto:", edAssunto},
-             {"edRemetente:", edRemetente}}};
+    return {
+        {"edLogin:", edLogin},
+        {"edSenha:", edSenha},
+        {"edSMTP:", edSMTP},
+        {"edPorta:", edPorta},
+        {"edReceipt:", edReceipt},
+        {"edAssunto:", edAssunto},
+        {"edRemetente:", edRemetente},
+    };
 }
 
 void TFormSendMail::showEvent(QShowEvent* event)
@@ -254,12 +256,11 @@ void TFormSendMail::showEvent(QShowEvent* event)
 
 void TFormSendMail::FormShow()
 {
-    const auto configFile = mFolders.config / kConfigFileName;
+    const StoredConfig stored = StoredConfig::read(mFolders.config / kConfigFileName, [this](const std::string& message) {
+        showMessage(QString::fromStdString(message));
+    });
     for (const auto& [key, field] : storedFields()) {
-        QString value = QString::fromStdString(readConfigFileAt(configFile, key, field->text().toStdString(),
-                                                                [this](const std::string& message) {
-                                                                    showMessage(QString::fromStdString(message));
-                                                                }));
+        QString value = QString::fromStdString(stored.value(key, field->text().toStdString()));
         if (field == edSenha)
             value = mPasswords->load(value);
         field->setText(value);
@@ -290,7 +291,7 @@ void TFormSendMail::done(int result)
 
 void TFormSendMail::FormClose()
 {
-    const auto configFile = mFolders.config / kConfigFileName;
+    std::vector<ConfigEntry> entries;
     for (const auto& [key, field] : storedFields()) {
         QString value = field->text();
         if (field == edSenha) {
@@ -305,8 +306,9 @@ void TFormSendMail::FormClose()
             }
             value = *protectedValue;
         }
-        writeConfigFileAt(configFile, key, value.toStdString());
+        entries.push_back({key, value.toStdString()});
     }
+    writeConfigEntries(mFolders.config / kConfigFileName, entries);
 }
 
 void TFormSendMail::edLoginChange(const QString& login)

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "config/SettingsFolders.h"
+#include "platform/Folders.h"
 #include "mail/core/SmtpClient.h"
 #include "ui/MessageBox.h"
 
 #include <QDialog>
 #include <QImage>
 
-#include <array>
 #include <filesystem>
 #include <memory>
-#include <utility>
+#include <vector>
 
 class PasswordStore;
 class QCheckBox;
@@ -63,7 +62,12 @@ private slots:
 
 private:
     void buildControls();
-    std::array<std::pair<const char*, QLineEdit*>, 7> storedFields() const;
+    // One entry of the window in Config.cfg: the field's text under key.
+    struct StoredField {
+        const char* key;
+        QLineEdit* field;
+    };
+    std::vector<StoredField> storedFields() const;
     QWidget* buildDetailsPage();
     void FormShow();
     void FormClose();

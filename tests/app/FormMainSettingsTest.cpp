@@ -5,6 +5,7 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
+#include "tests/support/FileReplacements.h"
 #include "tests/support/QrDecodeImage.h"
 
 #include <QFile>
@@ -104,6 +105,18 @@ TEST_F(FormMainTest, ClosingWritesTheTwelveEntriesInWritingOrderAndTheNextStartS
     EXPECT_EQ(find<EditField>("edChaveAleatoria")->text(), " chave com brancos ");
     EXPECT_EQ(find<MaskedEdit>("edTelefone")->Digits(), "11912345678");
     EXPECT_NE(find<EditField>("EditResultPix")->text(), code) << "the amount changed, so must the code";
+}
+
+// One locked read-modify-write for all twelve entries, not one per entry.
+TEST_F(FormMainTest, ClosingReplacesTheFileOnce)
+{
+    writeSettings({"outraChave: de outro programa"});
+    TFormMain& w = open();
+    FileReplacements replacements(folder.path().toStdString(), "Config.cfg");
+    w.close();
+    EXPECT_EQ(replacements.take(), 1);
+    EXPECT_EQ(settingsLines().size(), 1 + kWritingOrder.size());
+    EXPECT_EQ(settingsLines().value(0), "outraChave: de outro programa");
 }
 
 TEST_F(FormMainTest, AnUnreadableStoredAmountIsReportedAndTheWindowStillOpens)

@@ -1,4 +1,5 @@
 #include "config/ConfigFile.h"
+#include "platform/Folders.h"
 #include "tests/config/ConfigTestFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,41 @@ TEST_F(ConfigFileTest, FirstUpdateCreatesHeaderThenEntry)
     writeConfigFileAt(file_, "edCidade:", "Curitiba");
     EXPECT_EQ(readBytes(), kHeader + "edCidade: Curitiba\r\n");
     EXPECT_EQ(read("edCidade:"), "Curitiba");
+}
+
+// It holds the protected password.
+TEST_F(ConfigFileTest, ANewFileIsForTheUserAlone)
+{
+    writeConfigFileAt(file_, "edSenha:", "x");
+    EXPECT_EQ(fs::status(file_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ConfigFileTest, EntriesAreSetInTheirOrderInOneUpdate)
+{
+    const std::vector<ConfigEntry> entries = {{"edB:", "2"}, {"edA:", " um "}, {"edC:", ""}};
+    writeConfigEntries(file_, entries);
+    EXPECT_EQ(readBytes(), kHeader + "edB: 2\r\nedA:  um \r\nedC: \r\n");
+
+    writeBytes("edA: velho\nsemBranco\nedA: outro\n");
+    writeConfigEntries(file_, entries);
+    EXPECT_EQ(readBytes(), "edA:  um \r\nsemBranco\r\nedA:  um \r\nedB: 2\r\nedC: \r\n");
+    EXPECT_EQ(temporary_.entries(), std::vector<std::string>{kConfigFileName});
+}
+
+TEST_F(ConfigFileTest, OneReadingAnswersEveryKey)
+{
+    writeBytes("edA: 1\nedVazio: \n");
+    const StoredConfig stored = StoredConfig::read(file_, collectMessage_);
+    fs::remove(file_);
+    EXPECT_EQ(stored.value("edA:", "x"), "1");
+    EXPECT_EQ(stored.value("edVazio:", "x"), "");
+    EXPECT_EQ(stored.value("edB:", "padrão"), "padrão");
+
+    fs::create_symlink(kConfigFileName, file_); // exists, cannot be opened
+    const StoredConfig unreadable = StoredConfig::read(file_, collectMessage_);
+    EXPECT_EQ(unreadable.value("edA:", "x"), "");
+    EXPECT_EQ(unreadable.value("edB:", "y"), "");
+    EXPECT_EQ(messages_.size(), 1u) << "one message for the whole reading";
 }
 
 TEST_F(ConfigFileTest, EmptyFileGetsNoHeader)
@@ -302,20 +338,22 @@ TEST_F(ConfigFileTest, UpdateThroughSymbolicLinksReplacesTheTarget)
     }
 }
 
+// The build folder is a portable copy's: the settings live beside the executable.
 TEST(ConfigFileLocation, FollowsTheExecutableNotTheWorkingDirectory)
 {
+    const auto configFile = [] { return settingsFolders("Dovrel").config / kConfigFileName; };
     const fs::path expectedFolder = fs::canonical(DOVREL_TEST_BINARY_DIR);
     EXPECT_EQ(executableFolder(), expectedFolder);
-    EXPECT_EQ(configFilePath(), expectedFolder / "Config.cfg");
+    EXPECT_EQ(configFile(), expectedFolder / "Config.cfg");
 
     const fs::path savedDirectory = fs::current_path();
     const fs::path elsewhere = fs::temp_directory_path() / ("dovrel-cwd-" + std::to_string(::getpid()));
     fs::create_directories(elsewhere);
     fs::current_path(elsewhere);
-    fs::remove(configFilePath());
-    writeConfigFile("edPix:", "aqui");
+    fs::remove(configFile());
+    writeConfigFileAt(configFile(), "edPix:", "aqui");
     const bool besideExecutable = fs::exists(expectedFolder / "Config.cfg");
-    const std::string value = readConfigFile("edPix:", "");
+    const std::string value = readConfigFileAt(configFile(), "edPix:", "", printConfigError);
     fs::current_path(savedDirectory);
     fs::remove(expectedFolder / "Config.cfg");
 

@@ -1,5 +1,5 @@
 #include "config/ConfigFile.h"
-#include "config/SettingsFolders.h"
+#include "platform/linux/XdgFolders.h"
 
 #include <gtest/gtest.h>
 

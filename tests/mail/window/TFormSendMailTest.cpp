@@ -1,12 +1,14 @@
 #include "tests/support/MailTestSupport.h"
 
 #include "mail/core/PasswordProtection.h"
+#include "tests/support/FileReplacements.h"
 #include "tests/support/QrDecodeImage.h"
 #include "mail/window/TFormSendMail.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -112,6 +114,19 @@ TEST_F(TFormSendMailTest, FirstUseKeepsInitialFieldsWritesThePictureAndStoresIts
     }
 }
 
+// One locked read-modify-write for all six entries, not one per entry.
+TEST_F(TFormSendMailTest, ClosingReplacesTheFileOnce)
+{
+    writeConfig("edChavePix: 12345678989\r\n");
+    auto window = openWindow();
+    edit(*window, "edSenha")->setText("s3nha");
+    FileReplacements replacements(folder.path().toStdString(), "Config.cfg");
+    window->done(QDialog::Accepted);
+    EXPECT_EQ(replacements.take(), 1);
+    EXPECT_TRUE(configText().startsWith("edChavePix: 12345678989\r\nedLogin: ")) << configText().toStdString();
+    EXPECT_EQ(configText().count("\r\n"), 7);
+}
+
 TEST_F(TFormSendMailTest, StoresOnlyTheProtectedPasswordAndReadsItBack)
 {
     auto window = openWindow();
@@ -131,10 +146,10 @@ TEST_F(TFormSendMailTest, KeepsTheStoredPasswordAndSaysSoWhenItCannotBeProtected
     writeConfig("edSenha: antiga\r\n");
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     const QTemporaryDir noKeyHome;
-    QFile blocker(noKeyHome.filePath("dovrel"));
+    qputenv("XDG_DATA_HOME", noKeyHome.path().toUtf8());
+    QFile blocker(QFileInfo(passwordKeyFile()).absolutePath());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    qputenv("XDG_DATA_HOME", noKeyHome.path().toUtf8());
 
     auto window = openWindow();
     edit(*window, "edSenha")->setText("nova");

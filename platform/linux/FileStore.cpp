@@ -1,10 +1,12 @@
-#include "config/FileStore.h"
+#include "platform/FileStore.h"
 
-#include "config/FileDescriptor.h"
+#include "platform/linux/FileDescriptor.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,10 +32,11 @@ Replaced replaceFile(const fs::path& file, std::string_view content)
 {
     fs::path temporary = file;
     temporary += ".tmp";
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     if (!fd.valid())
         return errno == EACCES ? Replaced::FolderNotWritable : Replaced::No;
-    // The replacement keeps the permissions the user gave the old file.
+    // The replacement keeps the permissions the user gave the old file; a new one holds the
+    // protected password and is for the user alone.
     struct stat old {};
     const bool keptMode = ::stat(file.c_str(), &old) != 0 || ::fchmod(fd.get(), old.st_mode & 07777) == 0;
     if (!keptMode || !writeAll(fd.get(), content) || ::fsync(fd.get()) != 0 || !fd.close()
@@ -63,17 +66,17 @@ ReadResult readWholeFile(const fs::path& file)
 {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
-        return {std::nullopt, errno};
+        return {std::nullopt, std::strerror(errno)};
     std::string content;
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got == 0)
-            return {std::move(content), 0};
+            return {std::move(content), {}};
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return {std::nullopt, errno};
+            return {std::nullopt, std::strerror(errno)};
         }
         content.append(buffer, static_cast<std::size_t>(got));
     }
@@ -92,18 +95,8 @@ bool storeWholeFile(const fs::path& file, std::string_view content)
     return false;
 }
 
-std::optional<fs::path> finalLinkTarget(const fs::path& file)
+bool isWriteProtected(const fs::path& file)
 {
-    constexpr int kMaxLinks = 40; // as the kernel allows when it resolves a path
-    fs::path current = file;
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(current, error)))
-            return current;
-        const fs::path next = fs::read_symlink(current, error);
-        if (error)
-            return std::nullopt;
-        current = next.is_absolute() ? next : current.parent_path() / next;
-    }
-    return std::nullopt;
+    std::error_code error;
+    return fs::exists(file, error) && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
 }

@@ -1,10 +1,10 @@
-#include "config/SettingsFolders.h"
-
-#include "config/ConfigFile.h"
+#include "platform/Folders.h"
+#include "platform/linux/XdgFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +39,11 @@ fs::path baseFolder(const std::string& variable, const fs::path& home, const fs:
     return given.is_absolute() ? given : home / fallback;
 }
 
+fs::path dataFolderFor(const std::string& applicationName, const UserBaseFolders& user)
+{
+    return baseFolder(user.xdgDataHome, user.home, fs::path(".local") / "share") / applicationName;
+}
+
 } // namespace
 
 UserBaseFolders UserBaseFolders::fromEnvironment()
@@ -56,7 +61,19 @@ SettingsFolders settingsFoldersFor(const fs::path& executableFolder, const std::
     if (isPortable(executableFolder))
         return {executableFolder, executableFolder};
     return {baseFolder(user.xdgConfigHome, user.home, ".config") / applicationName,
-            baseFolder(user.xdgDataHome, user.home, fs::path(".local") / "share") / applicationName, true};
+            dataFolderFor(applicationName, user), true};
+}
+
+fs::path executableFolder()
+{
+    std::error_code error;
+    fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        // Without /proc, the path the kernel started us from.
+        const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+        executable = fs::weakly_canonical(started ? started : "", error);
+    }
+    return executable.parent_path();
 }
 
 SettingsFolders settingsFolders(const std::string& applicationName)
@@ -64,9 +81,9 @@ SettingsFolders settingsFolders(const std::string& applicationName)
     return settingsFoldersFor(executableFolder(), applicationName, UserBaseFolders::fromEnvironment());
 }
 
-bool prepareDataFolder(const SettingsFolders& folders)
+fs::path userDataFolder(const std::string& applicationName)
 {
-    return !folders.perUser || makePrivateFolder(folders.data);
+    return dataFolderFor(applicationName, UserBaseFolders::fromEnvironment());
 }
 
 bool makePrivateFolder(const fs::path& folder)

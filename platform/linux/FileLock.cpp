@@ -1,9 +1,26 @@
-#include "config/UpdateLock.h"
+#include "platform/FileLock.h"
+
+#include "platform/linux/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+// An exclusive flock on "<file>.lock" beside the file, removed again on release. Where the
+// folder admits no new file, no update can replace the file either, so the file itself is locked.
+struct FileLock::Held {
+    FileDescriptor fd;
+    std::filesystem::path lockFile; // empty when the file itself is locked
+
+    ~Held()
+    {
+        // Removed while still locked, so no one can lock this file after it is gone from the folder.
+        if (!lockFile.empty())
+            ::unlink(lockFile.c_str());
+    }
+};
 
 namespace {
 
@@ -24,34 +41,29 @@ bool sameFile(int fd, const std::filesystem::path& path)
 
 } // namespace
 
-UpdateLock::UpdateLock(const std::filesystem::path& file) : lockFile_(file)
+FileLock::FileLock(const std::filesystem::path& file)
 {
-    lockFile_ += ".lock";
+    std::filesystem::path lockFile = file;
+    lockFile += ".lock";
     for (;;) {
-        FileDescriptor fd(::open(lockFile_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
+        FileDescriptor fd(::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644));
         if (!fd.valid()) {
             if (errno != EACCES)
                 return;
             FileDescriptor self(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
             if (self.valid() && lockExclusive(self.get()))
-                fd_ = std::move(self);
+                held_.reset(new Held{std::move(self), {}});
             return;
         }
         if (!lockExclusive(fd.get()))
             return;
         // The holder before us removes the lock file on release; a lock on a removed file
         // guards nothing, so lock the one the name leads to now.
-        if (sameFile(fd.get(), lockFile_)) {
-            fd_ = std::move(fd);
-            ownsLockFile_ = true;
+        if (sameFile(fd.get(), lockFile)) {
+            held_.reset(new Held{std::move(fd), lockFile});
             return;
         }
     }
 }
 
-UpdateLock::~UpdateLock()
-{
-    // Removed while still locked, so no one can lock this file after it is gone from the folder.
-    if (ownsLockFile_)
-        ::unlink(lockFile_.c_str());
-}
+FileLock::~FileLock() = default;
