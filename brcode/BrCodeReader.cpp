@@ -229,19 +229,26 @@ bool isWellFormedReferenceLabel(std::string_view label)
                               std::all_of(label.begin(), label.end(), isAsciiAlnum));
 }
 
+// An amount is digits with an optional point and one or two decimals; apps that read it
+// otherwise would each take a different sum. (An empty value is an error of its own.)
+void checkAmount(BrCode& code, std::string_view amount)
+{
+    if (amount.empty())
+        return;
+    if (!isWellFormedAmount(amount))
+        error(code, "54", "o valor deve ter só dígitos, com ponto e até duas casas decimais (como 1234.56)");
+    else if (amount.size() > kMaxAmountLength)
+        warning(code, "54", "o valor tem mais de " + std::to_string(kMaxAmountLength) + " caracteres");
+    else if (amount.find_first_not_of("0.") == std::string_view::npos)
+        warning(code, "54", "o valor é zero: uns apps recusam, outros pedem o valor ao pagador; "
+                            "para valor livre, deixe o objeto 54 de fora");
+}
+
 void readFields(BrCode& code)
 {
     if (const DataObject* amount = findChild(code.objects, "54")) {
         code.amount = amount->value;
-        if (amount->value.empty())
-            ; // an empty value is an error of its own
-        else if (!isWellFormedAmount(amount->value))
-            error(code, "54", "o valor deve ter só dígitos, com ponto e até duas casas decimais (como 1234.56)");
-        else if (amount->value.size() > kMaxAmountLength)
-            warning(code, "54", "o valor tem mais de " + std::to_string(kMaxAmountLength) + " caracteres");
-        else if (amount->value.find_first_not_of("0.") == std::string::npos)
-            warning(code, "54", "o valor é zero: uns apps recusam, outros pedem o valor ao pagador; "
-                                "para valor livre, deixe o objeto 54 de fora");
+        checkAmount(code, amount->value);
     }
     if (const DataObject* name = findChild(code.objects, "59")) {
         code.name = name->value;

@@ -70,7 +70,8 @@ void prepareLargePicture(QImageReader& reader)
     const qint64 pixels = pixelCount(size);
     if (pixels <= kMaxPixels)
         return;
-    reader.setAllocationLimit(int(std::clamp<qint64>(wholeMegabytes(size), reader.allocationLimit(), kMaxWholeMegabytes)));
+    const qint64 megabytes = std::min(wholeMegabytes(size), kMaxWholeMegabytes);
+    reader.setAllocationLimit(int(std::max<qint64>(reader.allocationLimit(), megabytes)));
     if (reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(size * std::sqrt(double(kMaxPixels) / double(pixels)));
 }
