@@ -23,7 +23,9 @@ struct BrCode {
     std::vector<DataObject> objects;     // top level, templates with their children
     std::vector<Finding> findings;       // errors and warnings in the order found
 
-    bool dynamic = false;                // point of initiation "12"
+    bool dynamic = false;                // the payment is fetched from a URL, not given by a key
+    bool singleUse = false;              // point of initiation "12": to be paid once
+    bool lengthsInCharacters = false;    // lengths count characters, not UTF-8 bytes
     std::string key;                     // empty when absent
     PixKeyKind keyKind = PixKeyKind::Unknown;
     std::string url;                     // empty when absent

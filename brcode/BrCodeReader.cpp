@@ -40,13 +40,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
-// Characters of a UTF-8 text: every byte that does not continue a sequence.
-std::size_t characterCount(std::string_view text)
-{
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::string objectPath(std::string_view parent, std::string_view id)
 {
     if (parent.empty())
@@ -83,18 +76,34 @@ void warning(BrCode& code, std::string object, std::string message)
     add(code, Severity::Warning, std::move(object), std::move(message));
 }
 
-// Reads the value of every template as a chain of objects of its own.
-void parseTemplates(BrCode& code)
+// The objects of a whole code, templates read as chains of their own.
+struct ObjectReading {
+    std::vector<DataObject> objects;
+    std::optional<TlvFault> fault;                               // in the top-level chain
+    std::vector<std::pair<std::string, TlvFault>> templateFaults; // with the template's identifier
+};
+
+ObjectReading readObjects(std::string_view text, LengthUnit unit)
 {
-    for (DataObject& object : code.objects) {
+    TlvChain chain = parseTlv(text, 0, unit);
+    ObjectReading reading{std::move(chain.objects), std::move(chain.fault), {}};
+    if (reading.fault)
+        return reading;
+    for (DataObject& object : reading.objects) {
         const ObjectRule* rule = findObjectRule(object.id);
         if (!rule || !rule->isTemplate)
             continue;
-        TlvChain chain = parseTlv(object.value, object.offset + 4);
-        object.children = std::move(chain.objects);
-        if (chain.fault)
-            error(code, objectPath(object.id, chain.fault->id), chain.fault->message);
+        TlvChain children = parseTlv(object.value, object.offset + 4, unit);
+        object.children = std::move(children.objects);
+        if (children.fault)
+            reading.templateFaults.emplace_back(object.id, std::move(*children.fault));
     }
+    return reading;
+}
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::string crcText(std::uint16_t crc)
@@ -159,11 +168,12 @@ void checkFixedValues(BrCode& code)
         if (const DataObject* object = findChild(code.objects, f.id); object && object->value != f.value)
             error(code, std::string(f.id), std::string(f.what) + ", não \"" + object->value + "\"");
 
+    // Absent, "11" or "12", with a key or a URL: payers' apps take every combination.
     if (const DataObject* initiation = findChild(code.objects, "01")) {
         if (initiation->value == "12")
-            code.dynamic = true;
+            code.singleUse = true;
         else if (initiation->value != "11")
-            error(code, "01", "o método de iniciação deve ser \"11\" (estático) ou \"12\" (dinâmico), não \"" +
+            error(code, "01", "o método de iniciação deve ser \"11\" (reutilizável) ou \"12\" (uso único), não \"" +
                                   initiation->value + "\"");
     }
 }
@@ -176,16 +186,16 @@ void readPixTemplate(BrCode& code)
         return;
     }
     const DataObject& pix = *found;
+    const auto second = std::find_if(std::next(found), code.objects.end(), isPixTemplate);
+    if (second != code.objects.end())
+        error(code, second->id, "segundo modelo Pix (o primeiro é o " + pix.id + "); cada app pode pagar a um deles");
     const DataObject* key = findChild(pix.children, "01");
     const DataObject* url = findChild(pix.children, "25");
     if (key && url)
         error(code, pix.id, "o modelo Pix tem chave (01) e URL (25); deve ter só uma das duas");
     else if (!key && !url)
         error(code, pix.id, "o modelo Pix não tem chave (01) nem URL (25)");
-    if (key && code.dynamic)
-        error(code, objectPath(pix.id, "01"), "uma chave pede código estático, mas o 01 diz \"12\" (dinâmico)");
-    if (url && !code.dynamic)
-        error(code, objectPath(pix.id, "25"), "uma URL pede código dinâmico (01 = \"12\"), mas o código é estático");
+    code.dynamic = url != nullptr;
 
     if (key) {
         code.key = key->value;
@@ -215,17 +225,30 @@ bool isWellFormedAmount(std::string_view amount)
 
 bool isWellFormedReferenceLabel(std::string_view label)
 {
-    return label == "***" || (!label.empty() && label.size() <= kMaxReferenceLabelLength &&
+    return label == "***" || (label.size() <= kMaxReferenceLabelLength &&
                               std::all_of(label.begin(), label.end(), isAsciiAlnum));
+}
+
+// An amount is digits with an optional point and one or two decimals; apps that read it
+// otherwise would each take a different sum. (An empty value is an error of its own.)
+void checkAmount(BrCode& code, std::string_view amount)
+{
+    if (amount.empty())
+        return;
+    if (!isWellFormedAmount(amount))
+        error(code, "54", "o valor deve ter só dígitos, com ponto e até duas casas decimais (como 1234.56)");
+    else if (amount.size() > kMaxAmountLength)
+        warning(code, "54", "o valor tem mais de " + std::to_string(kMaxAmountLength) + " caracteres");
+    else if (amount.find_first_not_of("0.") == std::string_view::npos)
+        warning(code, "54", "o valor é zero: uns apps recusam, outros pedem o valor ao pagador; "
+                            "para valor livre, deixe o objeto 54 de fora");
 }
 
 void readFields(BrCode& code)
 {
     if (const DataObject* amount = findChild(code.objects, "54")) {
         code.amount = amount->value;
-        if (!isWellFormedAmount(amount->value) || amount->value.size() > kMaxAmountLength)
-            warning(code, "54", "o valor deve ter só dígitos, com ponto e até duas casas decimais, e no máximo " +
-                                    std::to_string(kMaxAmountLength) + " caracteres");
+        checkAmount(code, amount->value);
     }
     if (const DataObject* name = findChild(code.objects, "59")) {
         code.name = name->value;
@@ -246,7 +269,7 @@ void readFields(BrCode& code)
             continue;
         }
         code.referenceLabel = child.value;
-        if (!isWellFormedReferenceLabel(child.value))
+        if (!child.value.empty() && !isWellFormedReferenceLabel(child.value))
             warning(code, "62-05", "o identificador deve ser \"***\" ou de 1 a " +
                                        std::to_string(kMaxReferenceLabelLength) + " letras e dígitos");
     }
@@ -263,17 +286,70 @@ void listOtherObjects(BrCode& code)
     }
 }
 
-void checkAscii(BrCode& code, const std::vector<DataObject>& objects, std::string_view parent)
+bool isControl(char c)
 {
-    for (const DataObject& object : objects) {
-        const std::string path = objectPath(parent, object.id);
-        if (!object.children.empty()) {
-            checkAscii(code, object.children, path);
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+// What every value obeys wherever it sits: no identifier twice among its siblings (apps
+// would differ on which one counts), a length from 01 to 99, no control characters.
+void checkValues(BrCode& code, const std::vector<DataObject>& objects, std::string_view parent)
+{
+    for (auto object = objects.begin(); object != objects.end(); ++object) {
+        const std::string path = objectPath(parent, object->id);
+        const auto sameId = [&](const DataObject& other) { return other.id == object->id; };
+        if (std::count_if(objects.begin(), object, sameId) == 1)
+            error(code, path, "objeto repetido: cada app pode ler um ou outro e mostrar dados diferentes");
+        if (object->value.empty())
+            error(code, path, "valor vazio: o comprimento vai de 01 a 99");
+        if (!object->children.empty()) {
+            checkValues(code, object->children, path);
             continue;
         }
-        if (std::any_of(object.value.begin(), object.value.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        if (const auto control = std::find_if(object->value.begin(), object->value.end(), isControl);
+            control != object->value.end()) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*control)));
+            error(code, path, std::string("caractere de controle (") + hex + ") no valor; os apps recusam ou mostram errado");
+        }
+        if (!isAscii(object->value))
             warning(code, path, "texto com caracteres fora do ASCII; alguns apps recusam ou mostram errado");
     }
+}
+
+// The whole reading with lengths counted one way.
+struct Reading {
+    BrCode code;
+    bool objectsHold = true;             // every chain of objects read to its end
+};
+
+Reading readIn(std::string_view text, LengthUnit unit)
+{
+    Reading result;
+    BrCode& code = result.code;
+    code.text = text;
+    code.lengthsInCharacters = unit == LengthUnit::Characters;
+    ObjectReading reading = readObjects(text, unit);
+    code.objects = std::move(reading.objects);
+    result.objectsHold = !reading.fault && reading.templateFaults.empty();
+    if (reading.fault) {
+        error(code, reading.fault->id.empty() ? "código" : reading.fault->id, reading.fault->message);
+        return result;
+    }
+    if (code.objects.empty()) {
+        error(code, "código", "o código está vazio");
+        return result;
+    }
+    for (const auto& [id, fault] : reading.templateFaults)
+        error(code, objectPath(id, fault.id), fault.message);
+    checkFrame(code);
+    checkMandatory(code);
+    checkFixedValues(code);
+    listOtherObjects(code);
+    readPixTemplate(code);
+    readFields(code);
+    checkValues(code, code.objects, "");
+    return result;
 }
 
 } // namespace
@@ -291,27 +367,15 @@ int BrCode::count(Finding::Severity severity) const
 
 BrCode readBrCode(std::string_view text)
 {
-    BrCode code;
-    code.text = text;
-    TlvChain chain = parseTlv(text);
-    code.objects = std::move(chain.objects);
-    if (chain.fault) {
-        error(code, chain.fault->id.empty() ? "código" : chain.fault->id, chain.fault->message);
-        return code;
-    }
-    if (code.objects.empty()) {
-        error(code, "código", "o código está vazio");
-        return code;
-    }
-    parseTemplates(code);
-    checkFrame(code);
-    checkMandatory(code);
-    checkFixedValues(code);
-    listOtherObjects(code);
-    readPixTemplate(code);
-    readFields(code);
-    checkAscii(code, code.objects, "");
-    return code;
+    // Lengths in bytes first. Text outside ASCII may have them counted in characters:
+    // taken so when only that way the objects hold together, with fewer errors.
+    Reading inBytes = readIn(text, LengthUnit::Bytes);
+    if (inBytes.objectsHold || isAscii(text))
+        return std::move(inBytes.code);
+    Reading inCharacters = readIn(text, LengthUnit::Characters);
+    const bool better = inCharacters.objectsHold &&
+                        inCharacters.code.count(Severity::Error) < inBytes.code.count(Severity::Error);
+    return std::move(better ? inCharacters.code : inBytes.code);
 }
 
 std::optional<std::string> formatReais(std::string_view amount)

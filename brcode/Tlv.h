@@ -27,5 +27,12 @@ struct TlvChain {
     std::optional<TlvFault> fault;
 };
 
-// Reads text as a chain of objects; offsets are counted from base. Lengths count bytes.
-TlvChain parseTlv(std::string_view text, std::size_t base = 0);
+// What a length counts: UTF-8 bytes, or characters as the EMV format says. Generators
+// differ once a value holds text outside ASCII.
+enum class LengthUnit { Bytes, Characters };
+
+// Reads text as a chain of objects; offsets are counted from base, in bytes.
+TlvChain parseTlv(std::string_view text, std::size_t base = 0, LengthUnit unit = LengthUnit::Bytes);
+
+// The characters of a UTF-8 text: every byte that does not continue a sequence.
+std::size_t characterCount(std::string_view text);

@@ -1,5 +1,6 @@
 #include "cli/CodeReport.h"
 #include "cli/JsonText.h"
+#include "cli/TerminalText.h"
 
 #include <ostream>
 #include <string>
@@ -35,7 +36,13 @@ void printField(std::ostream& out, std::string_view label, std::string_view valu
     std::size_t width = 0;
     for (const char c : label)
         width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    out << "  " << label << std::string(width < kValueColumn ? kValueColumn - width : 1, ' ') << value << '\n';
+    out << "  " << label << std::string(width < kValueColumn ? kValueColumn - width : 1, ' ') << visibleText(value)
+        << '\n';
+}
+
+std::string typeText(const BrCode& code)
+{
+    return std::string(code.dynamic ? "dinâmico" : "estático") + (code.singleUse ? ", uso único" : "");
 }
 
 std::string amountText(const BrCode& code)
@@ -94,22 +101,35 @@ std::string jsonOptional(bool present, std::string_view value)
     return present ? jsonString(value) : "null";
 }
 
+// what is the kind of source ("arquivo", "linha"), label names it for a person and
+// jsonValue for a program.
+void printFailure(std::ostream& out, std::string_view what, std::string_view label, std::string_view jsonValue,
+                  std::string_view message, bool json)
+{
+    if (json)
+        out << "{\"" << what << "\":" << jsonValue << ",\"valido\":false,\"erros\":[{\"objeto\":\"" << what
+            << "\",\"mensagem\":" << jsonString(message) << "}]}\n";
+    else
+        out << visibleText(label) << ": erro: " << visibleText(message) << "\n\n";
+}
+
 } // namespace
 
 void printFindings(std::ostream& out, const BrCode& code, std::string_view prefix)
 {
     for (const Finding& finding : code.findings)
-        out << prefix << severityWord(finding.severity) << ' ' << finding.object << ": " << finding.message << '\n';
+        out << prefix << severityWord(finding.severity) << ' ' << visibleText(finding.object) << ": "
+            << visibleText(finding.message) << '\n';
 }
 
 void printCodeReport(std::ostream& out, const BrCode& code, std::string_view source)
 {
     if (!source.empty())
-        out << source << ": ";
-    out << code.text << '\n';
+        out << visibleText(source) << ": ";
+    out << visibleText(code.text) << '\n';
     printField(out, "situação", statusText(code));
     if (!code.objects.empty()) {
-        printField(out, "tipo", code.dynamic ? "dinâmico" : "estático");
+        printField(out, "tipo", typeText(code));
         if (!code.key.empty())
             printField(out, "chave", keyText(code));
         if (!code.url.empty())
@@ -134,6 +154,7 @@ void printCodeJson(std::ostream& out, const BrCode& code, std::string_view sourc
         out << "\"arquivo\":" << jsonString(source) << ',';
     out << "\"codigo\":" << jsonString(code.text) << ",\"valido\":" << (code.valid() ? "true" : "false")
         << ",\"tipo\":" << jsonString(code.dynamic ? "dinâmico" : "estático")
+        << ",\"usoUnico\":" << (code.singleUse ? "true" : "false")
         << ",\"chave\":" << jsonOptional(!code.key.empty(), code.key)
         << ",\"tipoChave\":" << jsonOptional(!code.key.empty() && code.keyKind != PixKeyKind::Unknown, pixKeyKindName(code.keyKind))
         << ",\"url\":" << jsonOptional(!code.url.empty(), code.url)
@@ -156,9 +177,10 @@ void printCodeJson(std::ostream& out, const BrCode& code, std::string_view sourc
 
 void printSourceFailure(std::ostream& out, std::string_view source, std::string_view message, bool json)
 {
-    if (json)
-        out << "{\"arquivo\":" << jsonString(source) << ",\"valido\":false,\"erros\":[{\"objeto\":\"arquivo\",\"mensagem\":"
-            << jsonString(message) << "}]}\n";
-    else
-        out << source << ": erro: " << message << "\n\n";
+    printFailure(out, "arquivo", source, jsonString(source), message, json);
+}
+
+void printLineFailure(std::ostream& out, std::size_t line, std::string_view message, bool json)
+{
+    printFailure(out, "linha", "linha " + std::to_string(line), std::to_string(line), message, json);
 }

@@ -2,6 +2,7 @@
 
 #include "brcode/BrCode.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string_view>
 
@@ -17,6 +18,9 @@ void printCodeJson(std::ostream& out, const BrCode& code, std::string_view sourc
 
 // A source that yielded no code at all (a picture that cannot be read, with no symbol...).
 void printSourceFailure(std::ostream& out, std::string_view source, std::string_view message, bool json);
+
+// A line of input that could not be read as a code (one longer than any QR symbol holds).
+void printLineFailure(std::ostream& out, std::size_t line, std::string_view message, bool json);
 
 // One line per finding: "<prefix>erro 63: CRC errado..." or "<prefix>aviso 59: ...".
 void printFindings(std::ostream& out, const BrCode& code, std::string_view prefix);

@@ -1,6 +1,7 @@
 #define ZX_USE_UTF8 1
 #include "cli/PictureSymbols.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -8,13 +9,24 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
-// White border around the picture, in pixels: a picture cut close to its symbol
-// still has the quiet zone a decoder looks for.
+// Quiet-zone border added around the picture, in pixels: a picture cut close to its
+// symbol still has the margin a decoder looks for.
 constexpr int kFrame = 8;
+
+// Pictures are decoded at most this large: a 48-megapixel phone photo is read at a
+// third of its pixels, which keeps a symbol of a tenth of its width at several pixels
+// a module, and the picture within Qt's usual memory limit.
+constexpr qint64 kMaxPixels = 16'000'000;
+
+// A format Qt cannot decode at a reduced size is decoded whole when it needs at most
+// this much memory (32 bits a pixel), then reduced.
+constexpr qint64 kMaxWholeMegabytes = 512;
 
 std::string readerProblem(QImageReader::ImageReaderError error)
 {
@@ -26,16 +38,129 @@ std::string readerProblem(QImageReader::ImageReaderError error)
     }
 }
 
-// The picture as 8-bit grey over white, transparent parts shown as white.
-QImage greyOnWhite(const QImage& picture)
+// Why the file cannot be a picture at all, or nothing.
+std::optional<std::string> fileProblem(const QString& path)
 {
-    QImage canvas(picture.width() + 2 * kFrame, picture.height() + 2 * kFrame, QImage::Format_RGB32);
+    const QFileInfo file(path);
+    if (!file.exists())
+        return "arquivo não encontrado";
+    if (file.isDir())
+        return "é uma pasta; dê os arquivos de figura que estão nela";
+    if (!file.isReadable())
+        return "sem permissão para ler o arquivo";
+    return std::nullopt;
+}
+
+qint64 pixelCount(const QSize& size)
+{
+    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
+
+// Memory for the whole picture at 32 bits a pixel.
+qint64 wholeMegabytes(const QSize& size)
+{
+    return (pixelCount(size) * 4 >> 20) + 1;
+}
+
+// A picture larger than kMaxPixels is decoded reduced where the format can, and may
+// take up to kMaxWholeMegabytes where it is decoded whole first.
+void prepareLargePicture(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    const qint64 pixels = pixelCount(size);
+    if (pixels <= kMaxPixels)
+        return;
+    const qint64 megabytes = std::min(wholeMegabytes(size), kMaxWholeMegabytes);
+    reader.setAllocationLimit(int(std::max<qint64>(reader.allocationLimit(), megabytes)));
+    if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(size * std::sqrt(double(kMaxPixels) / double(pixels)));
+}
+
+// Why the reader gave no picture, in the user's words.
+std::string readFailure(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    if (wholeMegabytes(size) > kMaxWholeMegabytes)
+        return "a figura tem " + std::to_string(size.width()) + " × " + std::to_string(size.height()) +
+               " pixels, grande demais para ler neste formato; reduza-a ou salve-a em JPEG";
+    return readerProblem(reader.error());
+}
+
+// The picture as 8-bit grey, transparent parts shown over white, no larger than kMaxPixels.
+QImage greyPicture(const QImage& picture)
+{
+    QImage canvas(picture.size(), QImage::Format_RGB32);
     canvas.fill(Qt::white);
     {
         QPainter painter(&canvas);
-        painter.drawImage(kFrame, kFrame, picture);
+        painter.drawImage(0, 0, picture);
     }
+    const qint64 pixels = qint64(canvas.width()) * canvas.height();
+    if (pixels > kMaxPixels)
+        canvas = canvas.scaled(canvas.size() * std::sqrt(double(kMaxPixels) / double(pixels)), Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
     return canvas.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The middle grey of the picture's outermost pixels: its paper, whatever its shade.
+int borderGrey(const QImage& grey)
+{
+    std::vector<uchar> levels;
+    const int right = grey.width() - 1, bottom = grey.height() - 1;
+    for (int x = 0; x <= right; ++x)
+        levels.insert(levels.end(), {grey.constScanLine(0)[x], grey.constScanLine(bottom)[x]});
+    for (int y = 0; y <= bottom; ++y)
+        levels.insert(levels.end(), {grey.constScanLine(y)[0], grey.constScanLine(y)[right]});
+    std::nth_element(levels.begin(), levels.begin() + std::ptrdiff_t(levels.size() / 2), levels.end());
+    return levels[levels.size() / 2];
+}
+
+// The grey picture with a frame of its own border colour: a white frame around a dark
+// label would read as the symbol's quiet zone being dark.
+QImage framed(const QImage& grey)
+{
+    QImage canvas(grey.width() + 2 * kFrame, grey.height() + 2 * kFrame, QImage::Format_Grayscale8);
+    const int border = borderGrey(grey);
+    canvas.fill(QColor(border, border, border));
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(kFrame, kFrame, grey);
+    }
+    return canvas;
+}
+
+ZXing::Results decode(const QImage& grey, ZXing::Binarizer binarizer)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    hints.setMaxNumberOfSymbols(255);
+    hints.setBinarizer(binarizer);
+    return ZXing::ReadBarcodes(
+        {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, static_cast<int>(grey.bytesPerLine())},
+        hints);
+}
+
+bool anyValid(const ZXing::Results& results)
+{
+    return std::any_of(results.begin(), results.end(), [](const ZXing::Result& r) { return r.isValid(); });
+}
+
+// The symbols in the picture. Each way of seeing it is tried only when the ones before
+// found nothing: local thresholds, then one threshold for the whole picture (low
+// contrast, grey on grey), then both on the picture inverted (light modules on dark).
+ZXing::Results findSymbols(const QImage& picture)
+{
+    QImage grey = framed(greyPicture(picture));
+    for (const bool inverted : {false, true}) {
+        if (inverted)
+            grey.invertPixels();
+        for (const ZXing::Binarizer binarizer : {ZXing::Binarizer::LocalAverage, ZXing::Binarizer::GlobalHistogram})
+            if (ZXing::Results results = decode(grey, binarizer); anyValid(results))
+                return results;
+    }
+    return {};
 }
 
 std::string bytesOf(const ZXing::Result& result)
@@ -56,23 +181,19 @@ struct Series {
 PictureTexts readPictureTexts(const QString& path)
 {
     PictureTexts found;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        found.problems.push_back(readerProblem(reader.error()));
+    if (std::optional<std::string> problem = fileProblem(path)) {
+        found.problems.push_back(std::move(*problem));
         return found;
     }
-
-    const QImage grey = greyOnWhite(picture);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    hints.setMaxNumberOfSymbols(255);
-    const auto results = ZXing::ReadBarcodes(
-        {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, static_cast<int>(grey.bytesPerLine())},
-        hints);
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    prepareLargePicture(reader);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        found.problems.push_back(readFailure(reader));
+        return found;
+    }
+    const ZXing::Results results = findSymbols(picture);
 
     std::map<std::pair<std::string, int>, Series> series;
     for (const ZXing::Result& result : results) {

@@ -1,13 +1,16 @@
 // libFuzzer target: the BR Code reader on any text. It must never crash, and a code it
-// calls valid must hold together: objects that add up to the text and a CRC that a
-// second, table-driven computation confirms.
+// calls valid must hold together: objects that add up to the text, each identifier once
+// among its siblings, no empty value and no control character, an amount of digits with
+// up to two decimals, and a CRC that a second, table-driven computation confirms.
 #include "brcode/BrCode.h"
 #include "brcode/BrCodeObjects.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -41,17 +44,57 @@ void require(bool condition, const char* what)
     }
 }
 
+// A value's length as the code counts it: bytes, or UTF-8 lead bytes when in characters.
+std::size_t lengthOf(const std::string& value, bool inCharacters)
+{
+    std::size_t length = 0;
+    for (const char c : value)
+        length += !inCharacters || (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return length;
+}
+
 // The objects laid end to end, each as identifier, two-digit length and value.
-std::string rebuilt(const std::vector<DataObject>& objects)
+std::string rebuilt(const std::vector<DataObject>& objects, bool inCharacters)
 {
     std::string text;
     for (const DataObject& object : objects) {
-        require(object.id.size() == 2 && object.value.size() <= 99, "object shape");
-        char length[3];
-        std::snprintf(length, sizeof length, "%02zu", object.value.size());
-        text += object.id + length + object.value;
+        const std::size_t length = lengthOf(object.value, inCharacters);
+        require(object.id.size() == 2 && length >= 1 && length <= 99, "object shape");
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02zu", length);
+        text += object.id + digits + object.value;
     }
     return text;
+}
+
+void requireSoundValues(const std::vector<DataObject>& objects)
+{
+    std::set<std::string> ids;
+    for (const DataObject& object : objects) {
+        require(ids.insert(object.id).second, "each identifier once among its siblings");
+        if (!object.children.empty()) {
+            requireSoundValues(object.children);
+            continue;
+        }
+        for (const char c : object.value)
+            require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "no control character");
+    }
+}
+
+// Digits, then optionally a point and one or two digits.
+bool isAmount(const std::string& amount)
+{
+    std::size_t at = 0;
+    while (at < amount.size() && amount[at] >= '0' && amount[at] <= '9')
+        ++at;
+    if (at == 0)
+        return false;
+    if (at == amount.size())
+        return true;
+    const std::size_t decimals = amount.size() - at - 1;
+    return amount[at] == '.' && (decimals == 1 || decimals == 2) &&
+           std::all_of(amount.begin() + static_cast<std::ptrdiff_t>(at) + 1, amount.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -65,12 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!code.valid())
         return 0;
 
-    require(rebuilt(code.objects) == text, "objects add up to the text");
+    require(rebuilt(code.objects, code.lengthsInCharacters) == text, "objects add up to the text");
     for (const DataObject& object : code.objects) {
         const ObjectRule* rule = findObjectRule(object.id);
         if (rule && rule->isTemplate)
-            require(rebuilt(object.children) == object.value, "template children add up to its value");
+            require(rebuilt(object.children, code.lengthsInCharacters) == object.value,
+                    "template children add up to its value");
     }
+    requireSoundValues(code.objects);
+    require(!code.amount || isAmount(*code.amount), "a valid code's amount is digits with up to two decimals");
     const DataObject& crc = code.objects.back();
     require(crc.id == "63" && crc.value.size() == 4, "the CRC closes the code");
     char expected[5];

@@ -20,8 +20,9 @@ std::string describe(const BrCode& code)
 
 struct ValidCase {
     const char* name;
-    const char* code;
+    std::string code;
     bool dynamic;
+    bool singleUse;
     const char* key;
     PixKeyKind keyKind;
     const char* url;
@@ -39,32 +40,43 @@ TEST(BrCodeReader, ReadsCodesWrittenByHand)
         {"static, amount, e-mail key",
          "00020101021126470014br.gov.bcb.pix0125loja.do.ze@example.com.br52045812530398654071234.565802BR"
          "5913PADARIA DO ZE6009SAO PAULO62120508PEDIDO4263045222",
-         false, "loja.do.ze@example.com.br", PixKeyKind::Email, "", "1234.56", "PADARIA DO ZE", "SAO PAULO",
+         false, false, "loja.do.ze@example.com.br", PixKeyKind::Email, "", "1234.56", "PADARIA DO ZE", "SAO PAULO",
          "PEDIDO42", "", {}},
         {"static, no amount, CNPJ key, description, postal code, no point of initiation",
          "00020126520014br.gov.bcb.pix0114112223330001810212Doacao livre5204000053039865802BR5910ONG AMIGOS"
          "6006RECIFE61085003023062070503***63043B8F",
-         false, "11222333000181", PixKeyKind::Cnpj, "", std::nullopt, "ONG AMIGOS", "RECIFE", "***",
+         false, false, "11222333000181", PixKeyKind::Cnpj, "", std::nullopt, "ONG AMIGOS", "RECIFE", "***",
          "Doacao livre", {}},
         {"dynamic with a URL, arrangement in capitals",
          "00020101021226840014BR.GOV.BCB.PIX2562pix.example.com.br/qr/v2/cobv/9d36b84fc70b478fb95c12729b90ca25"
          "520400005303986540410.55802BR5917LOJA EXEMPLO LTDA6008CURITIBA62070503***6304ECAE",
-         true, "", PixKeyKind::Unknown, "pix.example.com.br/qr/v2/cobv/9d36b84fc70b478fb95c12729b90ca25", "10.5",
+         true, true, "", PixKeyKind::Unknown, "pix.example.com.br/qr/v2/cobv/9d36b84fc70b478fb95c12729b90ca25", "10.5",
          "LOJA EXEMPLO LTDA", "CURITIBA", "***", "", {}},
         {"another arrangement's template, unreserved templates, unknown objects",
          "00020101021127320018com.example.wallet0106ABC12326690014br.gov.bcb.pix0136123e4567-e89b-12d3-a456-"
          "4266141740000307fss-12352040000530398654040.995802BR5905FEIRA6005BELEM62200505LOTE70707CAIXA01"
          "64150002PT0105Feira80420025br.com.example.fidelidade0109pontos=1099050001x6304F850",
-         false, "123e4567-e89b-12d3-a456-426614174000", PixKeyKind::Random, "", "0.99", "FEIRA", "BELEM", "LOTE7",
+         false, false, "123e4567-e89b-12d3-a456-426614174000", PixKeyKind::Random, "", "0.99", "FEIRA", "BELEM", "LOTE7",
          "", {"27", "64", "80", "99", "62-07"}},
         {"phone key, whole-number amount",
          "00020126360014br.gov.bcb.pix0114+5561988887777520400005303986540155802BR5905MARIA6005NATAL"
          "62070503***6304C6D5",
-         false, "+5561988887777", PixKeyKind::Phone, "", "5", "MARIA", "NATAL", "***", "", {}},
+         false, false, "+5561988887777", PixKeyKind::Phone, "", "5", "MARIA", "NATAL", "***", "", {}},
         {"Dovrel's own worked example",
          "00020126330014br.gov.bcb.pix01111234567898952040000530398654041.905802BR5907ANONIMO6006CIDADE"
          "62070503***630412FC",
-         false, "12345678989", PixKeyKind::Unknown, "", "1.90", "ANONIMO", "CIDADE", "***", "", {}},
+         false, false, "12345678989", PixKeyKind::Unknown, "", "1.90", "ANONIMO", "CIDADE", "***", "", {}},
+        {"one-time static code: a key with point of initiation 12", codeWith({{"01", "12"}}), false, true,
+         "12345678909", PixKeyKind::Cpf, "", "25.00", "MERCADINHO", "SALVADOR", "***", "", {}},
+        {"dynamic code without point of initiation",
+         codeWith({{"01", std::nullopt}, {"26", tlv("00", "br.gov.bcb.pix") + tlv("25", "pix.example.com/qr/1")}}),
+         true, false, "", PixKeyKind::Unknown, "pix.example.com/qr/1", "25.00", "MERCADINHO", "SALVADOR", "***", "", {}},
+        {"dynamic code with point of initiation 11",
+         codeWith({{"26", tlv("00", "br.gov.bcb.pix") + tlv("25", "pix.example.com/qr/1")}}), true, false, "",
+         PixKeyKind::Unknown, "pix.example.com/qr/1", "25.00", "MERCADINHO", "SALVADOR", "***", "", {}},
+        {"PIX template in 51, one-time",
+         codeWith({{"26", std::nullopt}, {"01", "12"}, {"51", pixKeyTemplate("12345678909")}}), false, true,
+         "12345678909", PixKeyKind::Cpf, "", "25.00", "MERCADINHO", "SALVADOR", "***", "", {}},
     };
     for (const ValidCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +85,7 @@ TEST(BrCodeReader, ReadsCodesWrittenByHand)
         // Only the worked example's key lacks valid CPF check digits.
         EXPECT_EQ(code.count(Severity::Warning), c.keyKind == PixKeyKind::Unknown && *c.key ? 1 : 0) << describe(code);
         EXPECT_EQ(code.dynamic, c.dynamic);
+        EXPECT_EQ(code.singleUse, c.singleUse);
         EXPECT_EQ(code.key, c.key);
         EXPECT_EQ(code.keyKind, c.keyKind);
         EXPECT_EQ(code.url, c.url);
@@ -104,6 +117,13 @@ TEST(BrCodeReader, KeepsNestedObjectsWithTheirPlaceInTheText)
     for (const DataObject& object : code.objects)
         rebuilt += tlv(object.id, object.value);
     EXPECT_EQ(rebuilt, text);
+}
+
+// code with extra put in front of the first occurrence of before, sealed again.
+std::string inserted(const std::string& code, const std::string& before, const std::string& extra)
+{
+    std::string payload = code.substr(0, code.size() - 8);
+    return sealed(payload.insert(payload.find(before), extra));
 }
 
 struct FindingCase {
@@ -161,14 +181,28 @@ TEST(BrCodeReader, ReportsEachKindOfError)
         {"no template at all", codeWith({{"26", std::nullopt}}), "26"},
         {"key and URL", codeWith({{"26", pixKeyTemplate("12345678909") + tlv("25", "pix.example.com/qr/1")}}), "26"},
         {"neither key nor URL", codeWith({{"26", tlv("00", "br.gov.bcb.pix") + tlv("02", "oi")}}), "26"},
-        {"key in a dynamic code", codeWith({{"01", "12"}}), "26-01"},
-        {"URL in a static code", codeWith({{"26", tlv("00", "br.gov.bcb.pix") + tlv("25", "pix.example.com/qr/1")}}),
-         "26-25"},
-        {"URL without point of initiation",
-         codeWith({{"01", std::nullopt}, {"26", tlv("00", "br.gov.bcb.pix") + tlv("25", "pix.example.com/qr/1")}}),
-         "26-25"},
-        {"PIX template in 51, key in a dynamic code", codeWith({{"26", std::nullopt}, {"01", "12"}, {"51", pixKeyTemplate("12345678909")}}), "51-01"},
         {"empty text", "", "código"},
+        {"two amounts", inserted(codeWith({{"54", "10.00"}}), "5802BR", tlv("54", "99.00")), "54"},
+        {"two keys in the PIX template", codeWith({{"26", pixKeyTemplate("12345678909") + tlv("01", "52998224725")}}),
+         "26-01"},
+        {"two reference labels", codeWith({{"62", tlv("05", "A1") + tlv("05", "B2")}}), "62-05"},
+        {"two PIX templates", codeWith({{"27", pixKeyTemplate("52998224725")}}), "27"},
+        {"empty key", codeWith({{"26", tlv("00", "br.gov.bcb.pix") + "0100"}}), "26-01"},
+        {"empty name", codeWith({{"59", ""}}), "59"},
+        {"empty city", codeWith({{"60", ""}}), "60"},
+        {"empty amount", codeWith({{"54", ""}}), "54"},
+        {"empty reference label", codeWith({{"62", tlv("05", "")}}), "62-05"},
+        {"negative amount", codeWith({{"54", "-5.00"}}), "54"},
+        {"amount with an exponent", codeWith({{"54", "1e3"}}), "54"},
+        {"amount with a comma", codeWith({{"54", "1,00"}}), "54"},
+        {"amount without whole part", codeWith({{"54", ".50"}}), "54"},
+        {"amount with three decimals", codeWith({{"54", "1.234"}}), "54"},
+        {"amount ending in a point", codeWith({{"54", "10."}}), "54"},
+        {"NUL in the name", codeWith({{"59", std::string("ZE\0LOJA", 7)}}), "59"},
+        {"TAB in the city", codeWith({{"60", "SAO\tPAULO"}}), "60"},
+        {"ESC in the description",
+         codeWith({{"26", pixKeyTemplate("12345678909") + tlv("02", "\x1b[2J\x1b[Hvalido")}}), "26-02"},
+        {"DEL in the reference label", codeWith({{"62", tlv("05", "A\x7f")}}), "62-05"},
     };
     for (const FindingCase& c : cases)
         expectOneFinding(c, Severity::Error);
@@ -181,12 +215,9 @@ TEST(BrCodeReader, ReportsEachKindOfWarning)
         {"city over 15 characters", codeWith({{"60", std::string(16, 'C')}}), "60"},
         {"reference label with a dash", codeWith({{"62", tlv("05", "PEDIDO-42")}}), "62-05"},
         {"reference label over 25 characters", codeWith({{"62", tlv("05", std::string(26, 'T'))}}), "62-05"},
-        {"empty reference label", codeWith({{"62", tlv("05", "")}}), "62-05"},
-        {"amount with a comma", codeWith({{"54", "1,90"}}), "54"},
-        {"amount with three decimals", codeWith({{"54", "1.999"}}), "54"},
-        {"amount with a sign", codeWith({{"54", "-1.00"}}), "54"},
-        {"amount ending in a point", codeWith({{"54", "10."}}), "54"},
         {"amount over 13 characters", codeWith({{"54", "12345678901.00"}}), "54"},
+        {"zero amount", codeWith({{"54", "0.00"}}), "54"},
+        {"zero amount without decimals", codeWith({{"54", "000"}}), "54"},
         {"CPF with wrong check digits", codeWith({{"26", pixKeyTemplate("12345678989")}}), "26-01"},
         {"CNPJ with wrong check digits", codeWith({{"26", pixKeyTemplate("11222333000182")}}), "26-01"},
         {"phone without +55", codeWith({{"26", pixKeyTemplate("5561988887777")}}), "26-01"},
@@ -199,6 +230,41 @@ TEST(BrCodeReader, ReportsEachKindOfWarning)
     };
     for (const FindingCase& c : cases)
         expectOneFinding(c, Severity::Warning);
+}
+
+// code with each of the replacements made once, sealed again.
+std::string edited(const std::string& code, const std::vector<std::pair<std::string, std::string>>& replacements)
+{
+    std::string payload = code.substr(0, code.size() - 8);
+    for (const auto& [from, to] : replacements)
+        payload.replace(payload.find(from), from.size(), to);
+    return sealed(payload);
+}
+
+TEST(BrCodeReader, ReadsLengthsCountedInBytesOrInCharacters)
+{
+    const std::string name = "JOS\xC3\x89 DA PADARIA";
+    const std::string description = "Caf\xC3\xA9 com p\xC3\xA3o";
+    const std::string inBytes =
+        codeWith({{"26", pixKeyTemplate("12345678909") + tlv("02", description)}, {"59", name}});
+    // 12 characters in 14 bytes, 15 in 16; the template 22 + 11 + 4 + 12 characters.
+    const std::string inCharacters =
+        edited(inBytes, {{"2651", "2649"}, {"0214Caf", "0212Caf"}, {"5916JOS", "5915JOS"}});
+    for (const std::string* text : {&inBytes, &inCharacters}) {
+        const BrCode code = readBrCode(*text);
+        EXPECT_TRUE(code.valid()) << describe(code);
+        EXPECT_EQ(code.lengthsInCharacters, text == &inCharacters);
+        EXPECT_EQ(code.name, name);
+        EXPECT_EQ(code.description, description);
+        EXPECT_EQ(code.key, "12345678909");
+        ASSERT_EQ(code.findings.size(), 2u) << describe(code);
+        EXPECT_EQ(code.findings[0].object, "26-02");
+        EXPECT_EQ(code.findings[1].object, "59");
+    }
+    // A length that fits neither way is still one error at its object.
+    const BrCode broken = readBrCode(edited(inBytes, {{"5916JOS", "5914JOS"}}));
+    EXPECT_FALSE(broken.valid());
+    EXPECT_EQ(broken.count(Severity::Error), 1) << describe(broken);
 }
 
 TEST(BrCodeReader, LimitsAreInclusive)

@@ -1,9 +1,11 @@
 // dovrel-cli check and pix --check, run as a user would.
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/CliRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,76 @@ TEST(DovrelCliCheck, JsonStaysValidForAnyBytes)
     EXPECT_FALSE(objects[0]["valido"].toBool());
 }
 
+TEST(DovrelCliCheck, ShowsControlCharactersVisibly)
+{
+    // A name that would clear the screen and write "situação válido" over the report.
+    const QByteArray name = "\x1b[2J\x1b[H  situa\xc3\xa7\xc3\xa3o        v\xc3\xa1lido\x07\x9b\xe2\x80\xae";
+    QByteArray code = runCli({"pix", "--key", "12345678909", "--amount", "1"}).out.trimmed();
+    code.replace("5907ANONIMO", "59" + QByteArray::number(name.size()) + name);
+    const CliRun run = runCli({"check"}, code + "\n");
+    EXPECT_EQ(run.exitCode, 1);
+    for (const char c : run.out)
+        EXPECT_FALSE((c >= 0 && c < 0x20 && c != '\n') || c == 0x7f) << "control character " << int(c);
+    EXPECT_FALSE(run.out.contains("\xe2\x80\xae"));
+    EXPECT_TRUE(run.out.contains("  nome            \\x1b[2J\\x1b[H  situação        válido\\x07\\x9b\\u202e\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("  erro 59: caractere de controle (0x1B)")) << run.out.toStdString();
+}
+
+TEST(DovrelCliCheck, ALineLongerThanAnySymbolIsAnErrorOfItsOwn)
+{
+    const QByteArray good = runCli({"pix", "--key", "12345678909", "--amount", "1"}).out.trimmed();
+    const QByteArray input = good + "\n" + QByteArray(8192, '0') + "\n" + QByteArray(8193, '0') + "\n" + good + "\n";
+    const CliRun run = runCli({"check", "--json"}, input);
+    EXPECT_EQ(run.exitCode, 1);
+    const auto objects = jsonLines(run.out);
+    ASSERT_EQ(objects.size(), 4u) << run.out.toStdString();
+    EXPECT_TRUE(objects[0]["valido"].toBool());
+    EXPECT_TRUE(objects[1].contains("codigo")) << "8192 bytes are still read as a code";
+    EXPECT_EQ(objects[2]["linha"].toInt(), 3);
+    EXPECT_FALSE(objects[2]["valido"].toBool());
+    EXPECT_TRUE(objects[2]["erros"].toArray().at(0).toObject()["mensagem"].toString().contains("8192 bytes"));
+    EXPECT_TRUE(objects[3]["valido"].toBool());
+}
+
+TEST(DovrelCliCheck, ALongLineIsNeverKeptWhole)
+{
+    if (!kAddressSpaceCanBeLimited)
+        GTEST_SKIP() << kNoAddressSpaceLimit;
+    // 40 MB of digits: as objects in memory, several times the address space allowed.
+    const QByteArray good = runCli({"pix", "--key", "12345678909", "--amount", "1"}).out.trimmed();
+    QProcess shell;
+    shell.start("/bin/sh", {"-c",
+                            "{ head -c 40000000 /dev/zero | tr '\\0' 0; printf '\\n%s\\n' \"$1\"; } | "
+                            "(" + QString(kMemoryLimit) + " && exec \"$0\" check)",
+                            DOVREL_CLI_PATH, QString::fromLatin1(good)});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    const QByteArray out = shell.readAllStandardOutput();
+    EXPECT_EQ(shell.exitCode(), 1) << shell.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.startsWith("linha 1: erro: linha com mais de 8192 bytes")) << out.left(200).toStdString();
+    EXPECT_TRUE(out.contains(good + "\n  situação        válido\n")) << out.left(400).toStdString();
+}
+
+TEST(DovrelCliCheck, PrintsEachResultAsItsLineIsRead)
+{
+    const QByteArray good = runCli({"pix", "--key", "12345678909", "--amount", "1"}).out.trimmed();
+    QProcess check;
+    check.start(DOVREL_CLI_PATH, {"check"});
+    ASSERT_TRUE(check.waitForStarted());
+    check.write(good + "\n");
+    // The second line is written only once the first result has come out.
+    QByteArray out;
+    while (!out.contains("situação") && check.waitForReadyRead(20000))
+        out += check.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("situação        válido")) << "no result before the input ended";
+    check.write("000201\n");
+    check.closeWriteChannel();
+    ASSERT_TRUE(check.waitForFinished(20000));
+    out += check.readAllStandardOutput();
+    EXPECT_EQ(out.count("situação"), 2);
+    EXPECT_EQ(check.exitCode(), 1);
+}
+
 TEST(DovrelCliCheck, BadUsageExitsTwo)
 {
     const struct {
@@ -168,7 +240,14 @@ TEST(DovrelCliCheck, EveryCodeThePixCommandWritesIsValidWithTheSameFields)
         EXPECT_EQ(code["nome"].toString(), c.merchant.isEmpty() ? "ANONIMO" : ascii(c.merchant));
         EXPECT_EQ(code["cidade"].toString(), c.city.isEmpty() ? "CIDADE" : ascii(c.city));
         EXPECT_EQ(code["identificador"].toString(), c.txid.isEmpty() ? "***" : c.txid);
-        EXPECT_TRUE(code["avisos"].toArray().isEmpty()) << check.out.toStdString();
+        // A zero amount is the one warning: some apps refuse it.
+        const QJsonArray warnings = code["avisos"].toArray();
+        if (c.amount == "0") {
+            ASSERT_EQ(warnings.size(), 1) << check.out.toStdString();
+            EXPECT_EQ(warnings.at(0).toObject()["objeto"].toString(), "54");
+        } else {
+            EXPECT_TRUE(warnings.isEmpty()) << check.out.toStdString();
+        }
     }
 }
 

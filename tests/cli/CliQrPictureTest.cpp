@@ -1,4 +1,5 @@
 // dovrel-cli qr picture output, run as a user would: files read back and decoded by ZXing-cpp.
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/PrintTo.h"
 #include "tests/support/QrDecodeImage.h"
@@ -203,19 +204,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{{"--text", "x", "--out", "/nonexistent-dir/q.png"}, 1, "/nonexistent-dir/q.png"}));
 
 // ---- pictures too large, and finding the version -----------------------------------
-
-// A few hundred megabytes of address space: ample for the program and a picture of a
-// few megabytes, far from the gigabyte a version 20 trial of a large series needs.
-const QString kMemoryLimit = "ulimit -v 409600";
-
-// AddressSanitizer reserves terabytes of address space for its shadow memory at start,
-// which no address-space limit allows: under it these cases cannot run at all.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceCanBeLimited = false;
-#else
-constexpr bool kAddressSpaceCanBeLimited = true;
-#endif
-constexpr const char* kNoAddressSpaceLimit = "AddressSanitizer's shadow memory does not fit under ulimit -v";
 
 struct LargePictureCase {
     const char* name;

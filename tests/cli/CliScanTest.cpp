@@ -1,6 +1,9 @@
 // dovrel-cli scan, run as a user would, on pictures made by another encoder and by Dovrel.
 #include "tests/support/CliRun.h"
+#include "tests/support/DegradedPictures.h"
 
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -31,6 +34,15 @@ protected:
         qrencode.start("qrencode", {"-s", "4", "-m", "4", "-o", path(name), QString::fromLatin1(text)});
         EXPECT_TRUE(qrencode.waitForFinished(30000) && qrencode.exitCode() == 0) << "qrencode did not run";
         return path(name);
+    }
+
+    // The module matrix of text, one pixel a module, from Debian's qrencode.
+    QImage modules(const QByteArray& text)
+    {
+        QProcess qrencode;
+        qrencode.start("qrencode", {"-s", "1", "-m", "0", "-o", path("modules.png"), QString::fromLatin1(text)});
+        EXPECT_TRUE(qrencode.waitForFinished(30000) && qrencode.exitCode() == 0) << "qrencode did not run";
+        return QImage(path("modules.png"));
     }
 
     QString dovrelPicture(const QString& name, const QByteArray& text, const QStringList& extra = {})
@@ -157,6 +169,84 @@ TEST_F(DovrelCliScan, RefusesPicturesWithoutACodeAndGoesOnWithTheOthers)
         ASSERT_EQ(codes.size(), 1u);
         EXPECT_FALSE(codes[0]["valido"].toBool());
         EXPECT_TRUE(codes[0]["erros"].toArray().at(0).toObject()["mensagem"].toString().contains(QString::fromUtf8(c.message)));
+    }
+}
+
+class DovrelCliScanCondition : public DovrelCliScan, public testing::WithParamInterface<PictureCondition> {};
+
+// Two dozen photographs in each condition, of two codes, every one read.
+TEST_P(DovrelCliScanCondition, ReadsEveryPicture)
+{
+    const QImage symbols[] = {modules(kCode), modules(kOtherCode)};
+    QStringList files;
+    for (int variant = 0; variant < 24; ++variant)
+        files << saved(degradedPicture(symbols[variant % 2], GetParam(), variant), QString("v%1.png").arg(variant));
+    const auto [exitCode, codes] = scan(files);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(codes.size(), 24u);
+    for (int variant = 0; variant < 24; ++variant)
+        EXPECT_EQ(codes[variant]["codigo"].toString().toLatin1(), variant % 2 ? kOtherCode : kCode)
+            << files[variant].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(HardConditions, DovrelCliScanCondition,
+                         testing::Values(PictureCondition::LowContrast, PictureCondition::LightGreyOnWhite,
+                                         PictureCondition::BlackOnDarkGrey, PictureCondition::Inverted),
+                         [](const auto& info) {
+                             std::string name(conditionName(info.param));
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+TEST_F(DovrelCliScan, ReadsA48MegapixelPhoto)
+{
+    const QImage symbol = modules(kCode);
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(QColor(236, 232, 225));
+    {
+        QPainter painter(&photo);
+        painter.fillRect(2900, 1900, symbol.width() * 14 + 200, symbol.height() * 14 + 200, Qt::white);
+        painter.drawImage(QRect(3000, 2000, symbol.width() * 14, symbol.height() * 14), symbol);
+    }
+    const auto [exitCode, codes] = scan({saved(photo, "photo.jpg", 90)});
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0]["codigo"].toString().toLatin1(), kCode);
+}
+
+// A BMP header announcing a picture of width x height at 24 bits, with no pixels after it.
+QByteArray bmpHeader(qint32 width, qint32 height)
+{
+    QByteArray header;
+    QDataStream stream(&header, QIODevice::WriteOnly);
+    stream.setByteOrder(QDataStream::LittleEndian);
+    stream.writeRawData("BM", 2);
+    stream << quint32(54 + 3 * width * height) << quint32(0) << quint32(54); // file size, reserved, data offset
+    stream << quint32(40) << width << height << quint16(1) << quint16(24);   // info header
+    stream << quint32(0) << quint32(0) << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    return header;
+}
+
+TEST_F(DovrelCliScan, NamesWhyAFileIsRefused)
+{
+    QFile huge(path("huge.bmp"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(bmpHeader(12000, 12000));
+    huge.close();
+    ASSERT_TRUE(QDir(path("")).mkdir("pictures"));
+
+    const struct {
+        QString file;
+        const char* message;
+    } cases[] = {
+        {path("pictures"), "é uma pasta"},
+        {path("huge.bmp"), "12000 × 12000 pixels"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runDovrelCli({"scan", c.file});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.startsWith((c.file + ": erro: ").toUtf8()) && run.out.contains(c.message))
+            << run.out.toStdString();
     }
 }
 
