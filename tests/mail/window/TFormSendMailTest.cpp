@@ -114,7 +114,7 @@ TEST_F(TFormSendMailTest, FirstUseKeepsInitialFieldsWritesThePictureAndStoresIts
     }
 }
 
-// One locked read-modify-write for all six entries, not one per entry.
+// One locked read-modify-write for all seven entries, not one per entry.
 TEST_F(TFormSendMailTest, ClosingReplacesTheFileOnce)
 {
     writeConfig("edChavePix: 12345678989\r\n");
@@ -124,7 +124,7 @@ TEST_F(TFormSendMailTest, ClosingReplacesTheFileOnce)
     window->done(QDialog::Accepted);
     EXPECT_EQ(replacements.take(), 1);
     EXPECT_TRUE(configText().startsWith("edChavePix: 12345678989\r\nedLogin: ")) << configText().toStdString();
-    EXPECT_EQ(configText().count("\r\n"), 7);
+    EXPECT_EQ(configText().count("\r\n"), 8);
 }
 
 TEST_F(TFormSendMailTest, StoresOnlyTheProtectedPasswordAndReadsItBack)
