@@ -4,6 +4,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileStore.h"
 #include "platform/Folders.h"
+#include "platform/SettingsText.h"
 
 #include <iostream>
 
@@ -36,8 +37,9 @@ std::optional<fs::path> finalLinkTarget(const fs::path& file)
     return std::nullopt;
 }
 
-// One read-modify-write of file under the update lock. newContent gets the current text, or
-// nullptr when there is no file yet, and returns the text to store. False on any failure.
+// One read-modify-write of file under the update lock. newContent gets the current text (UTF-8,
+// whatever the file's encoding), or nullptr when there is no file yet, and returns the text to
+// store. False on any failure.
 template <typename NewContent>
 bool updateFile(const fs::path& file, NewContent&& newContent)
 {
@@ -49,9 +51,12 @@ bool updateFile(const fs::path& file, NewContent&& newContent)
     if (!lock.held())
         return false;
     if (!fs::exists(*target, error))
-        return storeWholeFile(*target, newContent(nullptr));
+        return storeWholeFile(*target, settingsTextFromUtf8(newContent(nullptr)));
     const ReadResult read = readWholeFile(*target);
-    return read.content && storeWholeFile(*target, newContent(&*read.content));
+    if (!read.content)
+        return false;
+    const std::string old = utf8FromSettingsText(*read.content);
+    return storeWholeFile(*target, settingsTextFromUtf8(newContent(&old)));
 }
 
 } // namespace
@@ -73,7 +78,7 @@ StoredConfig StoredConfig::read(const fs::path& file, const ConfigErrorSink& rep
         return stored;
     }
     stored.state_ = State::Read;
-    stored.content_ = std::move(*read.content);
+    stored.content_ = utf8FromSettingsText(*read.content);
     return stored;
 }
 
@@ -97,7 +102,7 @@ void writeConfigEntries(const fs::path& file, const std::vector<ConfigEntry>& en
     if (!makePrivateFolder(file.parent_path()))
         return;
     updateFile(file, [&](const std::string* old) {
-        std::string content = old ? *old : configHeader();
+        std::string content = old ? *old : configHeader(settingsTextIsUtf8());
         for (const ConfigEntry& entry : entries)
             content = setConfigValue(content, entry.key, entry.value);
         return content;
@@ -117,5 +122,5 @@ void writeConfigFileAt(const fs::path& file, const std::string& Parameter, const
 
 bool createConfigFileAt(const fs::path& file)
 {
-    return updateFile(file, [](const std::string*) { return configHeader(); });
+    return updateFile(file, [](const std::string*) { return configHeader(settingsTextIsUtf8()); });
 }

@@ -66,9 +66,9 @@ std::string setConfigValue(std::string_view content, std::string_view key, std::
     return updated;
 }
 
-std::string configHeader()
+std::string configHeader(bool byteOrderMark)
 {
-    std::string header(kUtf8ByteOrderMark);
+    std::string header(byteOrderMark ? kUtf8ByteOrderMark : std::string_view());
     for (const std::string_view line : kHeaderLines) {
         header += line;
         header += kLineEnd;

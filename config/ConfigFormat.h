@@ -21,5 +21,5 @@ std::optional<std::string> findConfigValue(std::string_view content, std::string
 // every line ends in CR LF.
 std::string setConfigValue(std::string_view content, std::string_view key, std::string_view value);
 
-// The four header lines of a new file, led by the UTF-8 byte-order mark.
-std::string configHeader();
+// The four header lines of a new file, led by the UTF-8 byte-order mark when byteOrderMark.
+std::string configHeader(bool byteOrderMark = true);

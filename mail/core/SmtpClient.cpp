@@ -1,10 +1,9 @@
 #include "mail/core/SmtpClient.h"
 
+#include "mail/core/CertificateProblem.h"
 #include "mail/core/MailMime.h"
 
 #include <QRegularExpression>
-
-#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <chrono>
@@ -276,7 +275,7 @@ struct SessionOutcome {
     bool authSent = false;
     bool ehloRefused = false;
     bool loginSkipped = false;
-    long certificateVerdict = X509_V_OK; // OpenSSL's, or 1 when libcurl's own host name check failed
+    long certificateVerdict = 0; // the TLS layer's verify result, 0 when it gave none
 };
 
 SessionOutcome runSession(SmtpClient& client, const SmtpSettings& settings, const MailMessage& message,
@@ -327,27 +326,22 @@ SessionOutcome runSession(SmtpClient& client, const SmtpSettings& settings, cons
     return outcome;
 }
 
-QString certificateAdvice(long verdict, const QString& host)
+QString certificateAdvice(CertificateProblem problem, const QString& host)
 {
-    switch (verdict) {
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-    case X509_V_ERR_CERT_UNTRUSTED:
+    switch (problem) {
+    case CertificateProblem::UntrustedIssuer:
         return QStringLiteral("O certificado do servidor não é de uma autoridade confiável: confira o servidor; se ele "
                               "usa uma autoridade certificadora privada, instale-a no sistema ou, no dovrel-cli, "
                               "indique-a com --cafile.");
-    case X509_V_ERR_UNSPECIFIED:
-    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case CertificateProblem::WrongHost:
         return QStringLiteral("O certificado do servidor não vale para o nome %1: use o nome do servidor que o "
                               "provedor indica.")
             .arg(host);
-    default:
-        return QStringLiteral("O certificado do servidor foi recusado: confira o servidor e a data e a hora deste "
-                              "computador.");
+    case CertificateProblem::Other:
+        break;
     }
+    return QStringLiteral("O certificado do servidor foi recusado: confira o servidor e a data e a hora deste "
+                          "computador.");
 }
 
 // What the user can do about a failure, in front of libcurl's or the server's own text.
@@ -365,7 +359,7 @@ QString advice(const SessionOutcome& outcome, const SmtpSettings& settings)
                                   "uma senha de app no lugar da senha da conta).");
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
-        return certificateAdvice(outcome.certificateVerdict, settings.host);
+        return certificateAdvice(certificateProblem(outcome.certificateVerdict, outcome.curlError), settings.host);
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("Não foi possível conectar ao servidor %1 na porta %2: confira o servidor e a porta "
                               "(587 com STARTTLS, 465 com SSL).")

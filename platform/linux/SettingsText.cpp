@@ -1,0 +1,16 @@
+#include "platform/SettingsText.h"
+
+bool settingsTextIsUtf8()
+{
+    return true;
+}
+
+std::string settingsTextFromUtf8(std::string_view utf8)
+{
+    return std::string(utf8);
+}
+
+std::string utf8FromSettingsText(std::string_view stored)
+{
+    return std::string(stored);
+}
