@@ -111,6 +111,26 @@ cmake_library() {
   touch "$prefix/.complete"
 }
 
+# library_prefix NAME VERSION OPTIONS...: the cache folder of one library build.
+library_prefix() {
+  local name="$1" version="$2"
+  shift 2
+  echo "$cache/$name-$version-mingw$(compiler_key)-$(printf '%s\n' "$@" | sha256sum | cut -c1-8)"
+}
+
+# cmake_source_package VAR PACKAGE TITLE [cmake options...]: Debian's source package PACKAGE
+# cross-built with CMake (once); its cache folder goes into VAR.
+cmake_source_package() {
+  local -n prefix_variable="$1"
+  local package="$2" title="$3" version
+  shift 3
+  version="$(upstream_version "$package")"
+  prefix_variable="$(library_prefix "$package" "$version" "$@")"
+  [ -f "$prefix_variable/.complete" ] && return
+  fetch_source "$package" "$cache/src/$package-$version" "$package-$version.tar.gz"
+  cmake_library "$title $version" "$cache/src/$package-$version" "$prefix_variable" "$@"
+}
+
 # Qt base with only what Dovrel uses: Core, Gui, Widgets, PrintSupport (and Test for the
 # tests). The host tools (moc, rcc, uic) are Debian's own, of the same version.
 qt_options=(
@@ -122,22 +142,7 @@ qt_options=(
   # Debian's source lacks the wintab header the tablet support needs.
   -DFEATURE_tabletevent=OFF
 )
-build_qt() {
-  local version key
-  version="$(upstream_version qt6-base)"
-  key="qt6-base-$version-mingw$(compiler_key)-$(printf '%s\n' "${qt_options[@]}" | sha256sum | cut -c1-8)"
-  qt_prefix="$cache/$key"
-  [ -f "$qt_prefix/.complete" ] && return
-  fetch_source qt6-base "$cache/src/qt6-base-$version" "qtbase-everywhere-src-$version.tar.xz"
-  cmake_library "Qt $version" "$cache/src/qt6-base-$version" "$qt_prefix" "${qt_options[@]}"
-}
-
-# library_prefix NAME VERSION OPTIONS...: the cache folder of one library build.
-library_prefix() {
-  local name="$1" version="$2"
-  shift 2
-  echo "$cache/$name-$version-mingw$(compiler_key)-$(printf '%s\n' "$@" | sha256sum | cut -c1-8)"
-}
+build_qt() { cmake_source_package qt_prefix qt6-base Qt "${qt_options[@]}"; }
 
 # libcurl over Schannel: TLS through Windows' own certificate store, no OpenSSL, no CA bundle.
 curl_options=(
@@ -145,37 +150,17 @@ curl_options=(
   -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF
   -DCURL_ZLIB=OFF -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON -DENABLE_UNICODE=ON
 )
-build_curl() {
-  local version
-  version="$(upstream_version curl)"
-  curl_prefix="$(library_prefix curl "$version" "${curl_options[@]}")"
-  [ -f "$curl_prefix/.complete" ] && return
-  fetch_source curl "$cache/src/curl-$version" "curl-$version.tar.gz"
-  cmake_library "libcurl $version" "$cache/src/curl-$version" "$curl_prefix" "${curl_options[@]}"
-}
+build_curl() { cmake_source_package curl_prefix curl libcurl "${curl_options[@]}"; }
 
 # The test suites' libraries, linked statically into the test programs.
 googletest_options=(-DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON)
-build_googletest() {
-  local version
-  version="$(upstream_version googletest)"
-  googletest_prefix="$(library_prefix googletest "$version" "${googletest_options[@]}")"
-  [ -f "$googletest_prefix/.complete" ] && return
-  fetch_source googletest "$cache/src/googletest-$version" "googletest-$version.tar.gz"
-  cmake_library "GoogleTest $version" "$cache/src/googletest-$version" "$googletest_prefix" "${googletest_options[@]}"
-}
+build_googletest() { cmake_source_package googletest_prefix googletest GoogleTest "${googletest_options[@]}"; }
 
 # ZXing-cpp's readers alone: the tests' independent decoder.
 zxing_options=(-DBUILD_SHARED_LIBS=OFF -DBUILD_READERS=ON -DBUILD_WRITERS=OFF -DBUILD_EXAMPLES=OFF
                -DBUILD_BLACKBOX_TESTS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYTHON_MODULE=OFF)
 build_zxing() {
-  local version
-  version="$(upstream_version zxing-cpp)"
-  zxing_prefix="$(library_prefix zxing-cpp "$version" "${zxing_options[@]}")"
-  [ -f "$zxing_prefix/.complete" ] && return
-  fetch_source zxing-cpp "$cache/src/zxing-cpp-$version" "zxing-cpp-$version.tar.gz"
-  post_install=zxing_find_threads \
-    cmake_library "ZXing-cpp $version" "$cache/src/zxing-cpp-$version" "$zxing_prefix" "${zxing_options[@]}"
+  post_install=zxing_find_threads cmake_source_package zxing_prefix zxing-cpp ZXing-cpp "${zxing_options[@]}"
 }
 # A static ZXing links Threads::Threads, which its package file does not look for.
 zxing_find_threads() {

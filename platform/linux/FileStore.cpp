@@ -1,4 +1,5 @@
 #include "platform/FileStore.h"
+#include "platform/FileReplacement.h"
 
 #include "platform/linux/FileDescriptor.h"
 
@@ -26,7 +27,7 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
-enum class Replaced { Yes, No, FolderNotWritable };
+} // namespace
 
 Replaced replaceFile(const fs::path& file, std::string_view content)
 {
@@ -60,8 +61,6 @@ bool rewriteInPlace(const fs::path& file, std::string_view content)
            && ::fsync(fd.get()) == 0 && fd.close();
 }
 
-} // namespace
-
 ReadResult readWholeFile(const fs::path& file)
 {
     FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -80,19 +79,6 @@ ReadResult readWholeFile(const fs::path& file)
         }
         content.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-bool storeWholeFile(const fs::path& file, std::string_view content)
-{
-    switch (replaceFile(file, content)) {
-    case Replaced::Yes:
-        return true;
-    case Replaced::FolderNotWritable:
-        return rewriteInPlace(file, content);
-    case Replaced::No:
-        break;
-    }
-    return false;
 }
 
 bool isWriteProtected(const fs::path& file)

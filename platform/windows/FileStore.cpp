@@ -1,4 +1,5 @@
 #include "platform/FileStore.h"
+#include "platform/FileReplacement.h"
 
 #include "platform/windows/Handle.h"
 #include "platform/windows/WindowsText.h"
@@ -19,7 +20,7 @@ bool writeAll(const Handle& file, std::string_view data)
     return true;
 }
 
-enum class Replaced { Yes, No, FolderNotWritable };
+} // namespace
 
 // The new text goes to a temporary file written through to the disk, which then takes the old
 // file's place: ReplaceFileW keeps the old file's attributes and access rights; a new file is
@@ -55,8 +56,6 @@ bool rewriteInPlace(const fs::path& file, std::string_view content)
            && out.close();
 }
 
-} // namespace
-
 ReadResult readWholeFile(const fs::path& file)
 {
     Handle in(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -73,19 +72,6 @@ ReadResult readWholeFile(const fs::path& file)
             return {std::move(content), {}};
         content.append(buffer, got);
     }
-}
-
-bool storeWholeFile(const fs::path& file, std::string_view content)
-{
-    switch (replaceFile(file, content)) {
-    case Replaced::Yes:
-        return true;
-    case Replaced::FolderNotWritable:
-        return rewriteInPlace(file, content);
-    case Replaced::No:
-        break;
-    }
-    return false;
 }
 
 bool isWriteProtected(const fs::path& file)
