@@ -164,6 +164,20 @@ TEST_F(KeyFormTest, YesGeneratesWithTheQuestionedKey)
     EXPECT_EQ(find<EditField>("EditResultPix")->text(), kExampleCode);
 }
 
+// The e-mail button generates too: No opens no e-mail window.
+TEST_F(KeyFormTest, TheEmailButtonAsksTheSame)
+{
+    open();
+    takeKey(3, "12356456000125");
+    const QString before = find<EditField>("EditResultPix")->text();
+    answer = false;
+    QTest::mouseClick(find("Button4"), Qt::LeftButton);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].startsWith("O CNPJ 12356456000125")) << questions[0].toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(find<EditField>("EditResultPix")->text(), before);
+}
+
 struct StartPageCase {
     const char* name;
     QStringList settings;
