@@ -40,7 +40,7 @@ std::optional<PixPosterText> PosterTextOf(std::string_view code)
         return std::nullopt;
     const auto text = [](const std::string& value) { return QString::fromStdString(value); };
     return PixPosterText{QStringLiteral("Pague com PIX"), text(read.name),
-                         text(read.city),                 BrazilianAmount(read.amount.value_or("")),
+                         text(read.city),                 read.amount ? BrazilianAmount(*read.amount) : QString::fromUtf8(kFreeAmountText),
                          text(read.description),          KeyLine(read.key),
                          QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()))};
 }

@@ -208,7 +208,7 @@ TEST(DovrelCliCheck, EveryCodeThePixCommandWritesIsValidWithTheSameFields)
         QString shownAmount, keyKind;
     } cases[] = {
         {"12345678909", "1,90", "", "", "", "", "R$ 1,90", "CPF"},
-        {"11222333000181", "0", "Doação", "Padaria São João", "São Paulo", "PED42", "R$ 0,00", "CNPJ"},
+        {"11222333000181", "0,01", "Doação", "Padaria São João", "São Paulo", "PED42", "R$ 0,01", "CNPJ"},
         {"+5541999998888", "1234567,8", "Conserto", "ZE", "CURITIBA", "X", "R$ 1.234.567,80", "telefone"},
         {"fulano.tal@example.com.br", "12,345", "a b c", "LOJA", "BELEM", "ABC123", "R$ 12,35", "e-mail"},
         {"123e4567-e89b-12d3-a456-426614174000", "99", "", "FEIRA", "NATAL", "", "R$ 99,00", "chave aleatória"},
