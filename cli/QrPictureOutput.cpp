@@ -1,7 +1,7 @@
 #include "cli/QrPictureOutput.h"
 
 #include "picture/FileWriting.h"
-#include "qrcode/engine/QRDarkRuns.h"
+#include "qrcode/component/QRDarkRuns.h"
 
 #include <QString>
 
