@@ -102,15 +102,15 @@ enum TQRMode : std::uint8_t { qrSingle = 0, qrConnect = 1, qrPlus = 2 };
 
 // What one symbol is encoded with, besides its bytes.
 struct QRSymbolInput {
-    std::int32_t FVersion = 1;   // 1..QR_VER_MAX
-    std::int32_t FEclevel = QR_ECL_L;
-    std::int32_t FEmode = -1;    // fixed mode 0..QR_EM_MAX-1, or -1 for automatic segmentation
-    std::int32_t FMasktype = -1; // fixed mask 0..QR_MPT_MAX-1, or -1 for the best by penalty
-    // Structured append: qrConnect writes a header of symbol icount of FCount with FParity.
-    TQRMode FMode = qrSingle;
-    std::int32_t FCount = 1;     // 1..QR_PLS_MAX
-    std::int32_t FParity = 0;    // 0..255, of the whole data
-    std::int32_t icount = 1;     // 1..QR_PLS_MAX, the symbol's number in the series
+    std::int32_t version = 1;  // 1..QR_VER_MAX
+    std::int32_t level = QR_ECL_L;
+    std::int32_t mode = -1;    // fixed mode 0..QR_EM_MAX-1, or -1 for automatic segmentation
+    std::int32_t mask = -1;    // fixed mask 0..QR_MPT_MAX-1, or -1 for the best by penalty
+    // Structured append: qrConnect writes a header of symbol number of count with parity.
+    TQRMode series = qrSingle;
+    std::int32_t count = 1;    // 1..QR_PLS_MAX
+    std::int32_t parity = 0;   // 0..255, of the whole data
+    std::int32_t number = 1;   // 1..QR_PLS_MAX, the symbol's place in the series
 };
 
 // Why data does not make a symbol.
@@ -126,7 +126,7 @@ public:
     QREncoder();
 
     // --- Inputs ---------------------------------------------------------------------
-    const QRSymbolInput& input() const { return FInput; }
+    const QRSymbolInput& input() const { return symbolInput; }
     // False, and nothing changes, when a value is outside the range given above.
     bool setInput(const QRSymbolInput& value);
     // A fixed mode or mask is also the one in force until an encoding picks another.
@@ -139,10 +139,10 @@ public:
     // --- Version table --------------------------------------------------------------
     int GetVersion(int len) const; // smallest version whose capacity reaches len, else 40
     int GetCapacity() const;
-    int dimension() const { return vertable[FInput.FVersion].dimension; }
+    int dimension() const { return vertable[symbolInput.version].dimension; }
 
     // --- Encoding -------------------------------------------------------------------
-    // Runs the whole chain for one symbol on the source: data codewords by FEmode,
+    // Runs the whole chain for one symbol on the source: data codewords by the mode,
     // error correction, function patterns, placement, mask, format information.
     // Returns -1 when the data does not fit or the fixed mode cannot carry it.
     int qrEncodeSymbol();
@@ -210,7 +210,7 @@ private:
     static const qrengine::COORD verinfopos[2][QR_VIN_MAX];
 
     // --- State ------------------------------------------------------------------------
-    QRSymbolInput FInput;
+    QRSymbolInput symbolInput;
     std::int32_t FEmodeR = -1;    // mode last used; sizes GetVersion/GetCapacity
     std::int32_t FMasktypeR = -1; // mask in force
 

@@ -161,8 +161,8 @@ int QREncoder::qrMaskPenalty(int mask)
 
 void QREncoder::qrSelectMaskPattern()
 {
-    if (FInput.FMasktype >= 0) {
-        qrSetMaskPattern(FInput.FMasktype);
+    if (symbolInput.mask >= 0) {
+        qrSetMaskPattern(symbolInput.mask);
         return;
     }
     qrPackMatrix();
@@ -184,17 +184,17 @@ void QREncoder::qrFillFormatInfo()
     const int n = dimension();
     auto setDark = [&](const COORD& pos) { symbol[(pos.ypos + n) % n][(pos.xpos + n) % n] |= QR_MM_BLACK; };
 
-    const std::uint32_t format = formatWord(FInput.FEclevel, FMasktypeR);
+    const std::uint32_t format = formatWord(symbolInput.level, FMasktypeR);
     for (const auto& copy : fmtinfopos)
         for (int j = 0; j < QR_FIN_MAX; ++j)
             if ((format >> j) & 1)
                 setDark(copy[j]);
     setDark(fmtblackpos);
 
-    if (verinfo[FInput.FVersion] == -1)
+    if (verinfo[symbolInput.version] == -1)
         return;
     for (const auto& copy : verinfopos)
         for (int j = 0; j < QR_VIN_MAX; ++j)
-            if ((verinfo[FInput.FVersion] >> j) & 1)
+            if ((verinfo[symbolInput.version] >> j) & 1)
                 setDark(copy[j]);
 }

@@ -39,7 +39,7 @@ int wrap(int p, int dim)
 
 void QREncoder::qrFillFunctionPattern()
 {
-    const QR_VERTABLE& ver = vertable[FInput.FVersion];
+    const QR_VERTABLE& ver = vertable[symbolInput.version];
     const int dim = ver.dimension;
     std::memset(symbol, 0, sizeof symbol);
 
@@ -78,7 +78,7 @@ void QREncoder::qrFillFunctionPattern()
             symbol[wrap(pos.ypos, dim)][wrap(pos.xpos, dim)] |= QR_MM_FUNC;
     symbol[wrap(fmtblackpos.ypos, dim)][wrap(fmtblackpos.xpos, dim)] |= QR_MM_FUNC;
 
-    if (verinfo[FInput.FVersion] != -1)
+    if (verinfo[symbolInput.version] != -1)
         for (const auto& copy : verinfopos)
             for (const COORD& pos : copy)
                 symbol[wrap(pos.ypos, dim)][wrap(pos.xpos, dim)] |= QR_MM_FUNC;
@@ -114,7 +114,7 @@ void QREncoder::qrNextPosition()
 void QREncoder::qrBuildLayout()
 {
     const int n = dimension();
-    const int bits = 8 * vertable[FInput.FVersion].totalwords;
+    const int bits = 8 * vertable[symbolInput.version].totalwords;
     qrInitPosition();
     for (int k = 0; k < bits; ++k) {
         placementPath[k] = {static_cast<std::uint8_t>(ypos), static_cast<std::uint8_t>(xpos)};
@@ -137,14 +137,14 @@ void QREncoder::qrBuildLayout()
                 funcdarkcols[j].set(i);
             }
         }
-    layoutVersion = FInput.FVersion;
+    layoutVersion = symbolInput.version;
 }
 
 void QREncoder::qrFillCodeWord()
 {
-    if (layoutVersion != FInput.FVersion)
+    if (layoutVersion != symbolInput.version)
         qrBuildLayout();
-    const int bits = 8 * vertable[FInput.FVersion].totalwords;
+    const int bits = 8 * vertable[symbolInput.version].totalwords;
     for (int k = 0; k < bits; ++k) {
         const bool bit = (codeword[k >> 3] >> (7 - (k & 7))) & 1;
         const ModulePos at = placementPath[k];

@@ -102,7 +102,7 @@ const std::array<std::array<std::uint8_t, QR_RSW_MAX>, QR_RSW_MAX + 1> QREncoder
 
 void QREncoder::qrComputeECWord()
 {
-    const QR_ECLEVEL& ecl = vertable[FInput.FVersion].ecl[FInput.FEclevel];
+    const QR_ECLEVEL& ecl = vertable[symbolInput.version].ecl[symbolInput.level];
     const std::uint8_t* data = dataword;
     std::uint8_t* ec = ecword;
     for (int kind = 0; kind < ecl.nrsb; ++kind) {
@@ -121,7 +121,7 @@ void QREncoder::qrComputeECWord()
 
 void QREncoder::qrMakeCodeWord()
 {
-    const QR_ECLEVEL& ecl = vertable[FInput.FVersion].ecl[FInput.FEclevel];
+    const QR_ECLEVEL& ecl = vertable[symbolInput.version].ecl[symbolInput.level];
     const QR_RSBLOCK& last = ecl.rsb[ecl.nrsb - 1];
     const int ecwlen = last.totalwords - last.datawords;
 

@@ -94,7 +94,7 @@ TEST(EnginePenalty, MatchesReferenceOnRandomMatrices)
     std::mt19937 rng(7);
     auto encoder = makeEncoder(1, QR_ECL_L);
     for (int trial = 0; trial < 60; ++trial) {
-        encoder->FInput.FVersion = 1 + trial % 8;
+        encoder->symbolInput.version = 1 + trial % 8;
         const int n = encoder->dimension();
         const unsigned threshold = rng() % 100;
         for (int i = 0; i < n; ++i)
