@@ -38,8 +38,9 @@ inline constexpr int QR_SRC_MAX = 7089;
 inline constexpr int QR_DWD_MAX = 2956;
 inline constexpr int QR_ECW_MAX = 2430;
 inline constexpr int QR_CWD_MAX = 3706;
-inline constexpr int QR_RSD_MAX = 123;
 inline constexpr int QR_RSW_MAX = 68;
+// Error-correction codewords of one block: at most 30, rounded up to whole 64-bit words.
+inline constexpr int QR_ECB_MAX = 32;
 inline constexpr int QR_RSB_MAX = 2;
 inline constexpr int QR_MPT_MAX = 8;
 inline constexpr int QR_APL_MAX = 7;
@@ -180,6 +181,7 @@ private:
     int qrEncodeDataWordM();
 
     // --- Reed-Solomon and interleaving ----------------------------------------------
+    void qrMakeGeneratorProducts(int e);
     void qrComputeECWord();
     void qrMakeCodeWord();
 
@@ -220,7 +222,6 @@ private:
     std::uint8_t dataword[QR_DWD_MAX];
     std::uint8_t ecword[QR_ECW_MAX];
     std::uint8_t codeword[QR_CWD_MAX];
-    std::uint8_t rswork[QR_RSD_MAX];
     std::uint8_t symbol[QR_DIM_MAX][QR_DIM_MAX];
     std::int32_t srclen = 0;
     std::int32_t dwpos = 0;
@@ -230,13 +231,17 @@ private:
     std::int32_t xdir = -1;
     std::int32_t ydir = -1;
 
+    // Every field element t times the generator polynomial in use, coefficient j in
+    // bits 8 (j mod 8) of word j div 8; built when the number of error-correction
+    // codewords changes, so the division takes one table row per data codeword.
+    std::uint64_t generatorProducts[256][QR_ECB_MAX / 8];
+    std::int32_t productsDegree = 0;
+
     // What depends on the version alone, built from its function patterns the first
     // time a symbol of that version is placed: the module of every codeword bit in
-    // placement order, and the packed lines of function modules below.
-    struct ModulePos {
-        std::uint8_t row, column;
-    };
-    ModulePos placementPath[8 * QR_CWD_MAX];
+    // placement order (row * QR_DIM_MAX + column), and the packed lines of function
+    // modules below.
+    std::uint16_t placementPath[8 * QR_CWD_MAX];
     std::int32_t layoutVersion = 0;
 
     // Bit-packed copies of the matrix for mask selection, by row and by column:
