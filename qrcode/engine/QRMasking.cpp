@@ -3,6 +3,7 @@
 #include "qrcode/engine/QRPenalty.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 using qrengine::COORD;
@@ -141,10 +142,15 @@ std::uint64_t dataBits(const std::uint8_t* modules, int count)
             bits |= static_cast<std::uint64_t>(modules[b] & QR_MM_DATA) << b;
         return bits;
     }
-    // One flag bit per byte; the multiplication gathers bit 8b into bit 56 + b.
+    // Module b in byte b of one word, read at once where the machine stores it so.
     std::uint64_t flags = 0;
-    for (int b = 0; b < 8; ++b)
-        flags |= static_cast<std::uint64_t>(modules[b] & QR_MM_DATA) << (8 * b);
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&flags, modules, sizeof flags);
+    else
+        for (int b = 0; b < 8; ++b)
+            flags |= static_cast<std::uint64_t>(modules[b]) << (8 * b);
+    flags &= 0x0101010101010101 * QR_MM_DATA;
+    // The multiplication gathers bit 8b into bit 56 + b.
     return (flags * 0x0102040810204080) >> 56;
 }
 
@@ -156,10 +162,9 @@ void QREncoder::qrPackMatrix()
 {
     const int n = dimension();
     for (int i = 0; i < n; ++i) {
-        QRBitLine row;
+        datarows[i] = QRBitLine{};
         for (int j = 0; j < n; j += 8)
-            row.w[j >> 6] |= dataBits(&symbol[i][j], n - j < 8 ? n - j : 8) << (j & 63);
-        datarows[i] = row;
+            datarows[i].w[j >> 6] |= dataBits(&symbol[i][j], n - j < 8 ? n - j : 8) << (j & 63);
     }
     transposeLines(datarows, datacols, n);
 }

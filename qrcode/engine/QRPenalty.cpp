@@ -17,15 +17,17 @@ int scoreIn(const QRBitLine* rows, const QRBitLine* cols, int n)
 {
     int total = 0;
     int dark = 0;
-    QRBits<W> previous;
+    QRBits<W> previous, previousSame;
     for (int i = 0; i < n; ++i) {
         const QRBits<W> row = rows[i].head<W>();
         const QRBits<W> col = cols[i].head<W>();
-        total += runs(row, n) + runs(col, n) + finderLike(row) + finderLike(col);
+        const QRBits<W> rowSame = sameAsNext(row, n);
+        total += runsOf(rowSame) + runsOf(sameAsNext(col, n)) + finderLike(row) + finderLike(col);
         if (i > 0)
-            total += blocks(previous, row, n);
+            total += blocksOf(previous, row, previousSame, rowSame);
         dark += row.count();
         previous = row;
+        previousSame = rowSame;
     }
     return total + darkProportion(dark, n);
 }
