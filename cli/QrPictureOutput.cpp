@@ -56,16 +56,9 @@ QrRendering renderQrPicture(const QByteArray& data, const QrPictureRequest& requ
     qr.SetCode(data);
     qr.SetCount(request.count);
 
-    int version = request.version;
-    if (version != 0) {
-        result.fit = qr.FitsVersion(version);
-    } else {
-        for (version = 1; version <= QR_VER_MAX; ++version) {
-            result.fit = qr.FitsVersion(version);
-            if (result.fit == QRFit::Fits)
-                break;
-        }
-    }
+    const int version = request.version != 0 ? request.version : qr.SmallestFittingVersion();
+    // Without a fitting version, why the data does not fit the largest.
+    result.fit = qr.FitsVersion(version != 0 ? version : QR_VER_MAX);
     if (result.fit == QRFit::Fits) {
         qr.SetVersion(version);
         qr.SetSymbolEnabled(true);

@@ -1,7 +1,7 @@
 #include "picture/SymbolPictureFile.h"
 
 #include "picture/FileWriting.h"
-#include "qrcode/engine/QRDarkRuns.h"
+#include "qrcode/component/QRDarkRuns.h"
 
 #include <QByteArray>
 
