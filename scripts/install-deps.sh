@@ -13,7 +13,7 @@ packages=(
   python3-aiosmtpd spamassassin poppler-utils
   fonts-dejavu-core xdg-utils
   librsvg2-bin qtkeychain-qt6-dev
-  dpkg-dev desktop-file-utils appstream groff-base man-db bash-completion
+  dpkg-dev desktop-file-utils appstream lintian groff-base man-db bash-completion
   dbus dbus-daemon gnome-keyring
 )
 
