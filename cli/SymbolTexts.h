@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ZXing/ImageView.h>
+
+#include <string>
+#include <vector>
+
+// What a picture holds: the text of each QR symbol, structured-append series joined
+// into one text, or why none could be read.
+struct PictureTexts {
+    std::vector<std::string> texts;      // in the order their first symbol was found
+    std::vector<std::string> problems;   // Portuguese, one per picture or series fault
+};
+
+// Reads every QR symbol in picture, at any rotation and scale. Qt-free: the page's
+// WebAssembly module reads its pictures with it too.
+PictureTexts readSymbolTexts(const ZXing::ImageView& picture);
