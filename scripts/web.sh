@@ -24,7 +24,7 @@ zxing_version=1.4.0
 tarball="zxing-cpp-$zxing_version.tar.gz"
 sources="${DOVREL_SOURCES:-$root/../shared/sources}"
 emcc_version="$(emcc -dumpversion)"
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/dovrel/zxing-$zxing_version-emscripten-$emcc_version"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/dovrel/zxing-$zxing_version-readers-minsize-emscripten-$emcc_version"
 
 if [ ! -f "$cache/lib/cmake/ZXing/ZXingConfig.cmake" ]; then
   if [ ! -f "$sources/$tarball" ]; then
@@ -35,9 +35,10 @@ if [ ! -f "$cache/lib/cmake/ZXing/ZXingConfig.cmake" ]; then
   work="$(mktemp -d)"
   trap 'rm -rf "$work"' EXIT
   tar -xzf "$sources/$tarball" -C "$work"
-  # Readers only: the page writes its symbols with Dovrel's own engine.
+  # Readers only (the page writes its symbols with Dovrel's own engine), built for
+  # size: they are most of what a phone downloads.
   emcmake cmake -S "$work/zxing-cpp-$zxing_version" -B "$work/build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$cache" -DBUILD_SHARED_LIBS=OFF \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$cache" -DBUILD_SHARED_LIBS=OFF \
     -DBUILD_WRITERS=OFF -DBUILD_READERS=ON -DBUILD_EXAMPLES=OFF \
     -DBUILD_BLACKBOX_TESTS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYTHON_MODULE=OFF >/dev/null
   cmake --build "$work/build"

@@ -122,6 +122,21 @@ describe('payment codes', () => {
     await context.close();
   });
 
+  test('a telephone number pasted or linked as people write it gives the number meant', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'telefone', chave: '+5511998765432', valor: '2' }));
+    const code = cliCode({ chave: '+5511998765432', valor: '2' });
+    assert.equal(await pageCode(page), code);
+    for (const pasted of ['+55 (11) 99876-5432', '0055 11 99876 5432', '011 99876-5432', '(11)99876-5432']) {
+      await page.$eval('#chave', (field, text) => {
+        field.value = text;
+        field.dispatchEvent(new InputEvent('input', { bubbles: true }));
+      }, pasted);
+      assert.equal(await page.$eval('#chave', field => field.value), '(11)99876-5432', pasted);
+      assert.equal(await pageCode(page), code, pasted);
+    }
+    await page.close();
+  });
+
   test('the description keeps within the budget it shares with the key', async () => {
     const key = 'comercial.da.esquina.de.bairro@exemplo.com.br'; // 45 characters: 10 left
     const page = await openPage(fragmentOf({ tipo: 'email', chave: key, valor: '5' }));
@@ -144,6 +159,17 @@ describe('symbols', () => {
     assert.equal(symbol.tamanho, native.length);
     assert.equal(symbol.modulos, native.join(''));
     await page.close();
+  });
+
+  test('the copy button puts the code on the clipboard', async () => {
+    const context = await browser.createBrowserContext();
+    await context.overridePermissions(server.url.slice(0, -1), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await openPage(fragmentOf(fields), 390, context);
+    await page.click('#copiar');
+    await page.waitForFunction(() => document.getElementById('estado').textContent !== '');
+    assert.equal(await page.$eval('#estado', line => line.textContent), 'Código copiado.');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await pageCode(page));
+    await context.close();
   });
 
   test('the PNG and SVG files decode to the code on screen', async () => {

@@ -81,12 +81,22 @@ function showKeyField() {
   $('chave').value = spec.mascara ? applyMask(spec.mascara, value) : value;
 }
 
+// A telephone number as people paste it: "+55 (11) 99876-5432", "0055 11...", "011 9...".
+// Beyond the 11 digits of area code and number, a country code 55 and a trunk 0 go.
+function phoneDigits(text) {
+  let digits = text.replace(/\D/g, '');
+  if (/^\s*\+/.test(text) || digits.length > 11) digits = digits.replace(/^0{0,2}55/, '');
+  if (digits.length > 11 || /^0\d{10}$/.test(digits)) digits = digits.replace(/^0+/, '');
+  return digits;
+}
+
 // The entry rules, applied to typed, pasted and linked text alike.
 const RULES = {
   chave(value) {
     const spec = KEY_KINDS[kind()];
     if (spec.mascara) {
-      const digits = value.replace(/\D/g, '').slice(0, maskDigits(spec.mascara).max);
+      const typed = kind() === 'telefone' ? phoneDigits(value) : value.replace(/\D/g, '');
+      const digits = typed.slice(0, maskDigits(spec.mascara).max);
       return applyMask(spec.mascara, digits);
     }
     return kind() === 'email' ? value.toLowerCase() : value;
@@ -159,13 +169,23 @@ function incompleteKey() {
                                : `Faltam ${required - digits} dígitos do ${spec.rotulo}.`;
 }
 
+// The last fields stay on the device, for the page opened again from the home screen
+// without a link. A browser that keeps no storage just forgets them.
+function remember(link) {
+  try { localStorage.setItem(STORED_FIELDS, link); } catch { /* nothing kept */ }
+}
+
+function remembered() {
+  try { return localStorage.getItem(STORED_FIELDS) || ''; } catch { return ''; }
+}
+
 function update() {
   keyByKind[kind()] = keyFieldValue();
   showCounters();
   const fields = fieldValues();
   const link = writeFragment(fields);
   history.replaceState(null, '', link === '#' ? location.pathname : link);
-  localStorage.setItem(STORED_FIELDS, link);
+  remember(link);
 
   const incomplete = incompleteKey();
   const made = incomplete ? { erro: incomplete } : dovrel.paymentCode({ ...fields, chave: currentKey() });
@@ -183,16 +203,12 @@ function update() {
   if (current && !performance.getEntriesByName('primeiro-codigo').length) performance.mark('primeiro-codigo');
 }
 
+// Puts the fields of a link into the form, through the same rules as typing.
 function fill(fields) {
   if (fields.tipo) document.querySelector(`input[name="tipo"][value="${fields.tipo}"]`).checked = true;
-  if (fields.chave !== undefined) {
-    let key = fields.chave;
-    // A telephone may come with its country code.
-    if (kind() === 'telefone') key = key.replace(/^\+55/, '');
-    keyByKind = { [kind()]: key };
-  }
+  keyByKind = {};
   showKeyField();
-  $('chave').value = RULES.chave($('chave').value);
+  $('chave').value = RULES.chave(fields.chave || '');
   previousDescription = '';
   for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
     $(name).value = RULES[name](fields[name] || '');
@@ -344,7 +360,7 @@ async function start() {
   window.addEventListener('hashchange', () => fill(readFragment(location.hash)));
 
   const linked = readFragment(location.hash);
-  fill(Object.keys(linked).length ? linked : readFragment(localStorage.getItem(STORED_FIELDS) || ''));
+  fill(Object.keys(linked).length ? linked : readFragment(remembered()));
   $('carregando').textContent = 'Pronto: funciona também sem internet.';
   document.body.dataset.pronto = '1';
 
