@@ -2,7 +2,6 @@
 // the same libraries as the desktop program and dovrel-cli.
 #include "brcode/BrCode.h"
 #include "cli/CodeReport.h"
-#include "cli/SymbolTexts.h"
 #include "pix/AsciiText.h"
 #include "pix/KeySelection.h"
 #include "pix/PixPayload.h"
@@ -132,26 +131,6 @@ std::string sourceFailure(const std::string& source, const std::string& message,
     return out.str();
 }
 
-// {textos, problemas} for an RGBA picture, which the page draws over white inside a
-// white border, as dovrel-cli scan does.
-val readPicture(const val& rgba, int width, int height)
-{
-    const std::vector<std::uint8_t> pixels = emscripten::convertJSArrayToNumberVector<std::uint8_t>(rgba);
-    const PictureTexts found = width > 0 && height > 0 && pixels.size() == std::size_t(width) * height * 4
-                                   ? readSymbolTexts({pixels.data(), width, height, ZXing::ImageFormat::RGBX})
-                                   : PictureTexts{{}, {"a figura está danificada ou vazia"}};
-    val texts = val::array();
-    for (const std::string& each : found.texts)
-        texts.call<void>("push", each);
-    val problems = val::array();
-    for (const std::string& each : found.problems)
-        problems.call<void>("push", each);
-    val result = val::object();
-    result.set("textos", texts);
-    result.set("problemas", problems);
-    return result;
-}
-
 } // namespace
 
 EMSCRIPTEN_BINDINGS(dovrel)
@@ -165,5 +144,4 @@ EMSCRIPTEN_BINDINGS(dovrel)
     emscripten::function("checkReport", &checkReport);
     emscripten::function("checkJson", &checkJson);
     emscripten::function("sourceFailure", &sourceFailure);
-    emscripten::function("readPicture", &readPicture);
 }

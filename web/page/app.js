@@ -34,6 +34,7 @@ const STORED_FIELDS = 'dovrel-campos';
 
 const $ = id => document.getElementById(id);
 let dovrel;             // the WebAssembly module
+let pictureReader;      // the picture reader's module, loaded when first needed
 let keyByKind = {};     // each kind keeps its own key, as each tab page of the window does
 let current = null;     // { codigo, simbolo } of the code on screen
 let previousDescription = '';
@@ -309,7 +310,28 @@ function checkPasted() {
   if (!lines.length) $('relatorios').replaceChildren(reportBlock('Cole um código Pix acima e toque em Conferir.'));
 }
 
+// The picture reader is large and only this needs it: its script comes on first use
+// (from the device, once the service worker holds it).
+function loadPictureReader() {
+  pictureReader ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'dovrel-figura.js';
+    script.onload = () => DovrelPictureModule().then(resolve, reject);
+    script.onerror = () => reject(new Error('dovrel-figura.js'));
+    document.head.append(script);
+  });
+  return pictureReader;
+}
+
 async function readPictureFile(file) {
+  let reader;
+  try {
+    reader = await loadPictureReader();
+  } catch {
+    pictureReader = undefined;
+    $('relatorios').replaceChildren(reportBlock('O leitor de figuras não carregou: recarregue a página e tente de novo.'));
+    return;
+  }
   let bitmap;
   try {
     bitmap = await createImageBitmap(file);
@@ -328,7 +350,7 @@ async function readPictureFile(file) {
   context.drawImage(bitmap, PICTURE_FRAME, PICTURE_FRAME, width, height);
   bitmap.close();
   const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
-  const found = dovrel.readPicture(pixels, canvas.width, canvas.height);
+  const found = reader.readPicture(pixels, canvas.width, canvas.height);
   $('relatorios').replaceChildren(
     ...found.problemas.map(problem => reportBlock(dovrel.sourceFailure(file.name, problem, false))),
     ...found.textos.map(code => reportBlock(dovrel.checkReport(code, file.name), dovrel.checkJson(code, file.name))));
