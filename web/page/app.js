@@ -74,12 +74,12 @@ function keyFieldValue() {
 }
 
 function showKeyField() {
-  const spec = KEY_KINDS[kind()];
+  const keyKind = KEY_KINDS[kind()];
   const value = keyByKind[kind()] || '';
-  $('rotulo-chave').textContent = spec.rotulo;
-  $('chave').inputMode = spec.teclado;
-  $('chave').placeholder = spec.mascara ? spec.mascara.replace(/[09]/g, '_') : '';
-  $('chave').value = spec.mascara ? applyMask(spec.mascara, value) : value;
+  $('rotulo-chave').textContent = keyKind.rotulo;
+  $('chave').inputMode = keyKind.teclado;
+  $('chave').placeholder = keyKind.mascara ? keyKind.mascara.replace(/[09]/g, '_') : '';
+  $('chave').value = keyKind.mascara ? applyMask(keyKind.mascara, value) : value;
 }
 
 // A telephone number as people paste it: "+55 (11) 99876-5432", "0055 11...", "011 9...".
@@ -94,11 +94,11 @@ function phoneDigits(text) {
 // The entry rules, applied to typed, pasted and linked text alike.
 const RULES = {
   chave(value) {
-    const spec = KEY_KINDS[kind()];
-    if (spec.mascara) {
+    const keyKind = KEY_KINDS[kind()];
+    if (keyKind.mascara) {
       const typed = kind() === 'telefone' ? phoneDigits(value) : value.replace(/\D/g, '');
-      const digits = typed.slice(0, maskDigits(spec.mascara).max);
-      return applyMask(spec.mascara, digits);
+      const digits = typed.slice(0, maskDigits(keyKind.mascara).max);
+      return applyMask(keyKind.mascara, digits);
     }
     return kind() === 'email' ? value.toLowerCase() : value;
   },
@@ -161,13 +161,13 @@ function showMessage(id, text) {
 
 // The reason no code can be made from the key field yet, if any.
 function incompleteKey() {
-  const spec = KEY_KINDS[kind()];
-  if (!spec.mascara) return '';
+  const keyKind = KEY_KINDS[kind()];
+  if (!keyKind.mascara) return '';
   const digits = keyFieldValue().length;
-  const { required } = maskDigits(spec.mascara);
+  const { required } = maskDigits(keyKind.mascara);
   if (digits === 0 || digits >= required) return '';
   return kind() === 'telefone' ? 'Digite o DDD e o número do telefone.'
-                               : `Faltam ${required - digits} dígitos do ${spec.rotulo}.`;
+                               : `Faltam ${required - digits} dígitos do ${keyKind.rotulo}.`;
 }
 
 // The last fields stay on the device, for the page opened again from the home screen
@@ -191,8 +191,8 @@ function update() {
   const incomplete = incompleteKey();
   const made = incomplete ? { erro: incomplete } : dovrel.paymentCode({ ...fields, chave: currentKey() });
   const key = currentKey();
-  const keyKind = key ? dovrel.pixKeyKind(key) : kind();
-  showMessage('ajuda-chave', !incomplete && key && keyKind !== kind() ? KEY_KINDS[kind()].forma : '');
+  const formKind = key ? dovrel.pixKeyKind(key) : kind();
+  showMessage('ajuda-chave', !incomplete && key && formKind !== kind() ? KEY_KINDS[kind()].forma : '');
   showMessage('erro', made.erro);
   const symbol = made.codigo ? dovrel.qrSymbol(made.codigo) : null;
   if (made.codigo && !symbol) showMessage('erro', 'O código é longo demais para um símbolo QR: encurte os textos.');
