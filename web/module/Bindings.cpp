@@ -93,8 +93,8 @@ val qrSymbol(const std::string& code)
     const int length = static_cast<int>(code.size());
     encoder->setEmode(QR_EM_8BIT);
     QRSymbolInput input = encoder->input();
-    input.FEclevel = QR_ECL_L;
-    input.FVersion = encoder->GetVersion(length);
+    input.level = QR_ECL_L;
+    input.version = encoder->GetVersion(length);
     if (!encoder->setSource(bytes, length) || !encoder->setInput(input) || encoder->qrEncodeSymbol() != 0)
         return val::null();
     const int size = encoder->dimension();
