@@ -2,6 +2,7 @@
 #include "brcode/BrCodeObjects.h"
 
 #include "pix/Crc16.h"
+#include "pix/Digits.h"
 
 #include <algorithm>
 #include <array>
@@ -19,16 +20,6 @@ constexpr std::size_t kMaxReferenceLabelLength = 25;
 
 // Sub-objects of the PIX template that carry a meaning.
 constexpr std::array<std::string_view, 5> kPixTemplateIds = {"00", "01", "02", "03", "25"};
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isAsciiAlnum(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 char lower(char c)
 {
@@ -218,9 +209,9 @@ bool isWellFormedAmount(std::string_view amount)
     const auto point = amount.find('.');
     const std::string_view whole = amount.substr(0, point);
     const std::string_view decimals = point == std::string_view::npos ? "" : amount.substr(point + 1);
-    return !whole.empty() && std::all_of(whole.begin(), whole.end(), isDigit) &&
+    return !whole.empty() && allDigits(whole) &&
            (point == std::string_view::npos || (!decimals.empty() && decimals.size() <= 2)) &&
-           std::all_of(decimals.begin(), decimals.end(), isDigit);
+           allDigits(decimals);
 }
 
 bool isWellFormedReferenceLabel(std::string_view label)

@@ -1,20 +1,12 @@
 #include "brcode/PixKey.h"
 
+#include "pix/Digits.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool allDigits(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), isDigit);
-}
 
 // Modulus-11 check digit over digits with the given weights, as CPF and CNPJ use it.
 int checkDigit(std::string_view digits, std::span<const int> weights)
@@ -62,15 +54,10 @@ bool isLowerUuid(std::string_view key)
     return true;
 }
 
-bool isAlnum(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool isDomainLabel(std::string_view label)
 {
     return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
-           std::all_of(label.begin(), label.end(), [](char c) { return isAlnum(c) || c == '-'; });
+           std::all_of(label.begin(), label.end(), [](char c) { return isAsciiAlnum(c) || c == '-'; });
 }
 
 bool isEmail(std::string_view key)
@@ -81,7 +68,7 @@ bool isEmail(std::string_view key)
         return false;
     const std::string_view local = key.substr(0, at);
     if (!std::all_of(local.begin(), local.end(),
-                     [&](char c) { return isAlnum(c) || kLocalSymbols.find(c) != std::string_view::npos; }))
+                     [&](char c) { return isAsciiAlnum(c) || kLocalSymbols.find(c) != std::string_view::npos; }))
         return false;
     std::string_view domain = key.substr(at + 1);
     int labels = 0;
