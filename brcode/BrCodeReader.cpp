@@ -97,13 +97,6 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::string crcText(std::uint16_t crc)
-{
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(crc));
-    return digits;
-}
-
 bool isHex(char c)
 {
     return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f');
@@ -130,7 +123,7 @@ void checkFrame(BrCode& code)
         return;
     }
     const std::string expected =
-        crcText(Crc16(std::string_view(code.text).substr(0, crc->offset + 4), kPixCrcPolynom, kPixCrcSeed));
+        PixCrcText(std::string_view(code.text).substr(0, crc->offset + 4));
     if (!equalsIgnoringCase(crc->value, expected))
         error(code, "63", "CRC errado: o código traz " + crc->value + ", o certo é " + expected);
 }
