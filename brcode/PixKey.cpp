@@ -31,11 +31,6 @@ bool checkDigitsMatch(std::string_view digits, const std::array<int, N>& weights
 constexpr std::array<int, 11> kCpfWeights = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 0};
 constexpr std::array<int, 14> kCnpjWeights = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 0};
 
-bool isPhone(std::string_view key)
-{
-    return key.starts_with("+55") && (key.size() == 13 || key.size() == 14) && allDigits(key.substr(3));
-}
-
 bool isLowerHex(char c)
 {
     return isDigit(c) || (c >= 'a' && c <= 'f');
@@ -85,19 +80,32 @@ bool isEmail(std::string_view key)
 
 } // namespace
 
+PixKeyKind pixKeyForm(std::string_view key)
+{
+    if (key.find('@') != std::string_view::npos)
+        return PixKeyKind::Email;
+    if (key.starts_with("+55") && allDigits(key.substr(3)))
+        return PixKeyKind::Phone;
+    if (allDigits(key) && key.size() == 11)
+        return PixKeyKind::Cpf;
+    if (allDigits(key) && key.size() == 14)
+        return PixKeyKind::Cnpj;
+    return PixKeyKind::Random;
+}
+
 PixKeyKind classifyPixKey(std::string_view key)
 {
-    if (isLowerUuid(key))
-        return PixKeyKind::Random;
-    if (isEmail(key))
-        return PixKeyKind::Email;
-    if (isPhone(key))
-        return PixKeyKind::Phone;
-    if (checkDigitsMatch(key, kCpfWeights))
-        return PixKeyKind::Cpf;
-    if (checkDigitsMatch(key, kCnpjWeights))
-        return PixKeyKind::Cnpj;
-    return PixKeyKind::Unknown;
+    const PixKeyKind form = pixKeyForm(key);
+    bool valid = false;
+    switch (form) {
+    case PixKeyKind::Email: valid = isEmail(key); break;
+    case PixKeyKind::Phone: valid = key.size() == 13 || key.size() == 14; break;
+    case PixKeyKind::Cpf: valid = checkDigitsMatch(key, kCpfWeights); break;
+    case PixKeyKind::Cnpj: valid = checkDigitsMatch(key, kCnpjWeights); break;
+    case PixKeyKind::Random: valid = isLowerUuid(key); break;
+    case PixKeyKind::Unknown: break;
+    }
+    return valid ? form : PixKeyKind::Unknown;
 }
 
 std::string_view pixKeyKindName(PixKeyKind kind)
