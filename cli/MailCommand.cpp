@@ -5,9 +5,9 @@
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/PaymentMailText.h"
 #include "mail/core/SmtpClient.h"
+#include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
 
-#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -51,10 +51,8 @@ QString readPassword(const std::string& file)
 // The picture the main window shows, black on white, as PNG.
 QByteArray renderPicture(const std::string& code)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!RenderPixPicture(QByteArray::fromStdString(code), Qt::black, Qt::white).save(&buffer, "PNG"))
+    const QByteArray png = EncodedPicture(RenderPixPicture(QByteArray::fromStdString(code), Qt::black, Qt::white), "PNG");
+    if (png.isEmpty())
         throw std::runtime_error("não foi possível desenhar o QR Code");
     return png;
 }
