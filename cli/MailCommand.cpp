@@ -83,16 +83,7 @@ void sendMail(const ParsedOptions& options, const std::string& code, std::ostrea
         throw UsageError(problem.toStdString());
 
     SmtpClient client;
-    const auto log = [&err](const QString& line) { err << line.toStdString() << '\n'; };
-    QObject::connect(&client, &SmtpClient::status, log);
-    QObject::connect(&client, &SmtpClient::workBegin, [&] { log(QString::fromUtf8(kLogWorkBegin)); });
-    QObject::connect(&client, &SmtpClient::workEnd, [&] { log(QString::fromUtf8(kLogWorkEnd)); });
-    QObject::connect(&client, &SmtpClient::tlsNotAvailable, [&] { log(QString::fromUtf8(kLogTlsNotAvailable)); });
-    QObject::connect(&client, &SmtpClient::loginNotOffered, [&] { log(QString::fromUtf8(kLogLoginNotOffered)); });
-    QObject::connect(&client, &SmtpClient::failedRecipient,
-                     [&](const QString& address, int, const QString& reason) {
-                         log(refusedRecipientLogLine(address, reason));
-                     });
+    connectSmtpLog(client, &client, [&err](const QString& line) { err << line.toStdString() << '\n'; });
 
     const SmtpResult result = client.send(settings, message);
     if (!result.delivered)
