@@ -1,8 +1,8 @@
-#include "pix/CurrencyEntry.h"
+#include "app/rules/CurrencyEntry.h"
 
+#include "app/rules/KeySelection.h"
 #include "pix/Amount.h"
 #include "pix/Digits.h"
-#include "pix/KeySelection.h"
 #include "pix/PixPayload.h"
 
 #include <algorithm>
