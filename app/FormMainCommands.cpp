@@ -5,9 +5,9 @@
 #include "app/EditField.h"
 #include "app/PictureBox.h"
 #include "app/RecipientDialog.h"
+#include "app/rules/KeySelection.h"
 #include "mail/window/TFormSendMail.h"
 #include "pix/Amount.h"
-#include "pix/KeySelection.h"
 #include "pix/PixPayload.h"
 
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
+#include "app/rules/CurrencyEntry.h"
+#include "app/rules/KeySelection.h"
 #include "brcode/PixKey.h"
-#include "pix/CurrencyEntry.h"
-#include "pix/KeySelection.h"
 
 #include <QLabel>
 #include <QTabWidget>

@@ -1,8 +1,8 @@
 #include "app/RecipientDialog.h"
 
 #include "app/FieldLimits.h"
+#include "app/rules/KeySelection.h"
 #include "pix/AsciiText.h"
-#include "pix/KeySelection.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -4,8 +4,8 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
+#include "app/rules/KeySelection.h"
 #include "pix/Amount.h"
-#include "pix/KeySelection.h"
 #include "ui/ReadOnlyField.h"
 
 #include <QCheckBox>

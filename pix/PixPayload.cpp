@@ -80,9 +80,7 @@ std::string MontaPixRapido(const std::string& pmChave, const std::string& pmDesc
 
 std::string CompletaPix(std::string_view payload)
 {
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", Crc16(payload, kPixCrcPolynom, kPixCrcSeed));
-    return std::string(payload) + digits;
+    return std::string(payload) + PixCrcText(payload);
 }
 
 std::string ReturnLengthAndString(std::string_view strData)

@@ -1,9 +1,9 @@
 // What the page calls: the payment code, its QR symbol and the reader's report, from
 // the same libraries as the desktop program and dovrel-cli.
+#include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
 #include "cli/CodeReport.h"
 #include "pix/AsciiText.h"
-#include "pix/KeySelection.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
 

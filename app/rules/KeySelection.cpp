@@ -1,4 +1,4 @@
-#include "pix/KeySelection.h"
+#include "app/rules/KeySelection.h"
 
 #include <algorithm>
 
