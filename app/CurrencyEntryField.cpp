@@ -1,6 +1,6 @@
 #include "app/CurrencyEntryField.h"
 
-#include "pix/CurrencyEntry.h"
+#include "app/rules/CurrencyEntry.h"
 
 #include <QLineEdit>
 

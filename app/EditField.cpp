@@ -1,5 +1,6 @@
 #include "app/EditField.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -48,6 +49,12 @@ protected:
     }
 };
 
+bool isEnterKey(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+           && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 bool isFocusKey(const QKeyEvent& event)
 {
     return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
@@ -85,6 +92,11 @@ QChar EditField::FilterKey(QChar key) const
     return mKeyFilter ? mKeyFilter(key) : key;
 }
 
+void EditField::SetEnterButton(QAbstractButton* button)
+{
+    mEnterButton = button;
+}
+
 void EditField::SetLetterCase(LetterCase letterCase)
 {
     delete validator();
@@ -108,6 +120,14 @@ bool EditField::event(QEvent* event)
     // Tab never reaches keyPressEvent, so characters are caught here.
     if (event->type() == QEvent::KeyPress) {
         const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+        // A command, not a character: no entry rule sees it.
+        if (mEnterButton && isEnterKey(keyEvent)) {
+            if (CanExit()) {
+                emit Exit();
+                mEnterButton->click();
+            }
+            return true;
+        }
         const QChar key = typedCharacter(keyEvent);
         // A rule may drop tab, but never keep the user inside the field.
         if (!key.isNull() && FilterKey(key).isNull() && !isFocusKey(keyEvent))

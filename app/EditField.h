@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+
 // A line edit that passes typed characters through a filter before they take effect
 // (so a rule can drop them) and reports the moment the focus leaves it for another
 // control of the window.
@@ -24,6 +26,10 @@ public:
     // Typed and pasted letters become this case.
     void SetLetterCase(LetterCase letterCase);
 
+    // Enter leaves the field as Tab would (its checks run, Exit is emitted; the focus
+    // stays) and then clicks button. Without a button Enter goes on to the window.
+    void SetEnterButton(QAbstractButton* button);
+
     // The text colour, as the entry rules paint it.
     QColor FontColor() const;
     void SetFontColor(const QColor& color);
@@ -40,4 +46,5 @@ protected:
 
 private:
     KeyFilter mKeyFilter;
+    QAbstractButton* mEnterButton = nullptr;
 };

@@ -4,10 +4,14 @@
 #include "app/ColorPicker.h"
 #include "app/EditField.h"
 #include "app/PictureBox.h"
-#include "pix/PixPayload.h"
+#include "app/RecipientDialog.h"
+#include "app/rules/KeySelection.h"
 #include "mail/window/TFormSendMail.h"
+#include "pix/Amount.h"
+#include "pix/PixPayload.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -34,7 +38,13 @@ void TFormMain::FormShow()
         const QSignalBlocker quiet(PagePix);
         PagePix->setCurrentIndex(0);
     }
+    mFirstStart = !std::filesystem::exists(ConfigPath());
     LoadConfig();
+    // The page of the key in use, so that what the window shows is what the code holds.
+    if (const int page = PageOfKey(); page >= 0) {
+        const QSignalBlocker quiet(PagePix);
+        PagePix->setCurrentIndex(page);
+    }
 }
 
 void TFormMain::FormClose()
@@ -54,6 +64,8 @@ void TFormMain::Button1Click()
         edValorPix->setFocus();
         return;
     }
+    if (!KeyAccepted())
+        return;
     if (edDescritivo->text().isEmpty()) {
         ShowMessage(QStringLiteral("Não é obrigatório mas não deixe este campo em branco !"));
         edDescritivo->setFocus();
@@ -75,7 +87,12 @@ void TFormMain::GeraPix(bool mAviso)
     EditResultPix->setText(code);
     EditResultPix->setCursorPosition(0);
     RenderQrCodeImage(EditResultPix->text());
-    if (mAviso)
+    if (!mAviso)
+        return;
+    // A code of amount zero carries no amount: the payer types it.
+    if (parseAmount(edValorPix->text().toStdString(), mRegional) == Amount{})
+        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !\nValor livre: quem paga digita o valor."));
+    else
         ShowMessage(QStringLiteral("Novo PIX criado com sucesso !"));
 }
 
@@ -119,7 +136,34 @@ void TFormMain::Button3Click()
 void TFormMain::Button4Click()
 {
     // The e-mail window: regenerate the code silently, then open it modally.
+    if (!KeyAccepted())
+        return;
     GeraPix(false);
     TFormSendMail window(EditResultPix->text(), QrCodeImg->Picture(), mSettingsFolders, this);
     window.exec();
+}
+
+void TFormMain::EditRecipient()
+{
+    RecipientDialog dialog({edPagador->text(), edCidade->text(), edDescritivo->text()},
+                           int(TrimBlanksAndControls(mChavePix.toStdString()).size()), this);
+    const int answer = mDialogRunner ? mDialogRunner(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted)
+        return;
+    const RecipientDialog::Recipient values = dialog.Values();
+    edPagador->setText(values.name);
+    edCidade->setText(values.city);
+    edDescritivo->setText(values.description);
+    ShowRemaining(plMarchant, kPagadorRule, edPagador);
+    ShowRemaining(plCidade, kCidadeRule, edCidade);
+    edDescritivoExit();
+    GeraPix(false);
+}
+
+void TFormMain::OfferRecipient()
+{
+    if (!mFirstStart || mRecipientOffered)
+        return;
+    mRecipientOffered = true;
+    EditRecipient();
 }

@@ -1,14 +1,18 @@
 // Key selection, the free-text budget and the entry rules of the typed fields.
 #include "app/TFormMain.h"
 
-#include "pix/CurrencyEntry.h"
 #include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
-#include "pix/KeySelection.h"
 #include "app/MaskedEdit.h"
+#include "app/rules/CurrencyEntry.h"
+#include "app/rules/KeySelection.h"
+#include "brcode/PixKey.h"
 
 #include <QLabel>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -31,7 +35,48 @@ QString trimmedKey(const QString& key)
     return QString::fromStdString(TrimBlanksAndControls(key.toStdString()));
 }
 
+// The kind of key each page gives, by page index, and what is wrong with a key of
+// that page that has no valid form (%1: the key).
+struct PageKey {
+    PixKeyKind kind;
+    const char* problem;
+};
+
+constexpr PageKey kPageKeys[] = {
+    {PixKeyKind::Email, "O e-mail \"%1\" não é um endereço válido (nome@provedor.com.br)"},
+    {PixKeyKind::Phone, "O telefone %1 não tem DDD e número (10 ou 11 dígitos depois do +55)"},
+    {PixKeyKind::Cpf, "O CPF %1 tem dígitos verificadores errados"},
+    {PixKeyKind::Cnpj, "O CNPJ %1 tem dígitos verificadores errados"},
+    {PixKeyKind::Random, "A chave aleatória \"%1\" não tem a forma das chaves que os bancos criam "
+                         "(32 dígitos hexadecimais minúsculos, em grupos 8-4-4-4-12)"},
+};
+
 } // namespace
+
+int TFormMain::PageOfKey() const
+{
+    if (mChavePix.isEmpty())
+        return -1;
+    for (int index = 0; index < PagePix->count(); ++index)
+        if (KeyOfPage(index) == mChavePix)
+            return index;
+    const PixKeyKind kind = classifyPixKey(trimmedKey(mChavePix).toStdString());
+    const auto page = std::find_if(std::begin(kPageKeys), std::end(kPageKeys),
+                                   [kind](const PageKey& each) { return each.kind == kind; });
+    return page == std::end(kPageKeys) ? -1 : int(page - std::begin(kPageKeys));
+}
+
+bool TFormMain::KeyAccepted()
+{
+    const QString key = edChavePixMonitor->text();
+    const int page = PagePix->currentIndex();
+    // An empty key is the payload builder's to report.
+    if (key.isEmpty() || page < 0 || page >= int(std::size(kPageKeys))
+        || classifyPixKey(key.toStdString()) != PixKeyKind::Unknown)
+        return true;
+    return mMessages.ask(QString::fromUtf8(kPageKeys[page].problem).arg(key)
+                         + QStringLiteral(": quem pagar não vai encontrar esta chave.\nQuer gerar assim mesmo?"));
+}
 
 // A masked field with required digits missing gives no key at all.
 QString TFormMain::KeyOfPage(int index) const
@@ -142,7 +187,7 @@ QChar TFormMain::edDescritivoKeyPress(QChar Key)
     if (budget < 2)
         Key = QChar();
     else
-        edDescritivo->SetFontColor(edDescritivo->text().size() > budget - 5 ? kWarningColor : kNormalColor);
+        edDescritivo->SetFontColor(edDescritivo->text().size() > budget - kDescriptionRedMargin ? kWarningColor : kNormalColor);
     CalcChaveLivre(trimmedKey(mChavePix), edDescritivo->text());
     return Key;
 }

@@ -1,4 +1,4 @@
-// The QR picture's poster menu, for the code and colours on screen.
+// The QR picture's context menu: posters of the code and colours on screen, and the picture itself.
 #include "app/TFormMain.h"
 
 #include "app/ColorPicker.h"
@@ -11,7 +11,8 @@ void TFormMain::CreatePosterMenu()
     auto* menu = new PosterMenu(
         QrCodeImg,
         {[this] { return EditResultPix->text(); },
-         [this] { return PosterColors{qrsymbolColor->Selected(), qrBGColor->Selected()}; }},
+         [this] { return PosterColors{qrsymbolColor->Selected(), qrBGColor->Selected()}; },
+         [this] { return QrCodeImg->Picture(); }},
         [this](const QString& text) { ShowMessage(text); });
     menu->setObjectName(QStringLiteral("PosterMenu"));
 }

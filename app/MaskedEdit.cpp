@@ -1,6 +1,11 @@
 #include "app/MaskedEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 
 namespace {
@@ -70,12 +75,76 @@ void MaskedEdit::focusInEvent(QFocusEvent* event)
     EditField::focusInEvent(event);
 }
 
+void MaskedEdit::SetPasteRule(PasteRule rule)
+{
+    mPasteRule = std::move(rule);
+}
+
+void MaskedEdit::Paste(const QString& text)
+{
+    if (isReadOnly())
+        return;
+    std::optional<QString> digits;
+    if (mPasteRule)
+        digits = mPasteRule(text);
+    else if (const QString all = digitsOf(text); all.size() <= DigitPositions())
+        digits = all;
+    if (!digits) {
+        QApplication::beep();
+        return;
+    }
+    SetDigits(*digits);
+    // A pasted number is the user's change: it must be complete before the field is left.
+    setModified(true);
+    setCursorPosition(int(QLineEdit::text().size()));
+}
+
 void MaskedEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        Paste(QApplication::clipboard()->text());
+        return;
+    }
     if (event->key() == Qt::Key_Escape && isModified()) {
         SetDigits(mDigitsOnEntry);
         setModified(false);
         return;
     }
     EditField::keyPressEvent(event);
+}
+
+void MaskedEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // X11's middle-click paste of the selection.
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        Paste(QApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
+    EditField::mouseReleaseEvent(event);
+}
+
+void MaskedEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    // The menu's paste is the action wired to QLineEdit::paste.
+    for (QAction* action : menu->actions())
+        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste)
+            || disconnect(action, SIGNAL(triggered(bool)), this, SLOT(paste()))) {
+            action->setObjectName(QStringLiteral("edit-paste"));
+            connect(action, &QAction::triggered, this, [this] { Paste(QApplication::clipboard()->text()); });
+        }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void MaskedEdit::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasText() || isReadOnly()) {
+        EditField::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    // In the field, so that leaving it takes the number as a key.
+    setFocus(Qt::MouseFocusReason);
+    Paste(event->mimeData()->text());
 }

@@ -1,10 +1,37 @@
 #include "app/PictureBox.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 PictureBox::PictureBox(QWidget* parent)
     : QWidget(parent)
 {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+bool PictureBox::event(QEvent* event)
+{
+    // X11 follows the menu key with a context menu event at the mouse pointer; the key
+    // itself opens the menu here, under the picture.
+    if (event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        return true;
+    return QWidget::event(event);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu
+                         || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (!menuKey || contextMenuPolicy() != Qt::ActionsContextMenu || actions().isEmpty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QMenu::exec(actions(), mapToGlobal(rect().center()), nullptr, this);
 }
 
 void PictureBox::SetPicture(const QImage& picture)
@@ -21,12 +48,14 @@ void PictureBox::SetStretch(bool stretch)
 
 void PictureBox::paintEvent(QPaintEvent*)
 {
-    if (mPicture.isNull())
-        return;
-    QPainter painter(this);
-    if (mStretch) {
+    QStylePainter painter(this);
+    if (mStretch)
         painter.drawImage(rect(), mPicture);
-        return;
+    else if (!mPicture.isNull())
+        painter.drawImage(QPoint((width() - mPicture.width()) / 2, (height() - mPicture.height()) / 2), mPicture);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
-    painter.drawImage(QPoint((width() - mPicture.width()) / 2, (height() - mPicture.height()) / 2), mPicture);
 }

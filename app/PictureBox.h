@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // Shows a picture centred at its own size (cut at the edges when larger), or
-// stretched over the whole box without keeping proportions.
+// stretched over the whole box without keeping proportions. It takes the focus (Tab or
+// a click) and opens its context menu from the keyboard too: the menu key or Shift+F10.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +18,8 @@ public:
     void SetStretch(bool stretch);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,21 +1,32 @@
 #include "app/PosterMenu.h"
 
+#include "picture/PixPicture.h"
+
 #include <QAction>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWidget>
 
 namespace {
 
-QString askPdfFile(QWidget* parent)
+// The file's ending comes from the chosen type when the user typed none of those offered.
+QString askFile(QWidget* parent, const PosterMenu::SaveQuestion& question)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Salvar PDF"), folder + QStringLiteral("/Pix.pdf"),
-                                                QStringLiteral("PDF (*.pdf)"));
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
+    QString chosenFilter = question.filters.value(0);
+    QString path = QFileDialog::getSaveFileName(parent, question.caption, folder + QLatin1Char('/') + question.suggestedName,
+                                                question.filters.join(QStringLiteral(";;")), &chosenFilter);
+    if (path.isEmpty())
+        return path;
+    static const QRegularExpression ending(QStringLiteral("\\*(\\.\\w+)"));
+    bool known = false;
+    for (const QString& filter : question.filters)
+        known = known || path.endsWith(ending.match(filter).captured(1), Qt::CaseInsensitive);
+    if (!known)
+        path += ending.match(chosenFilter).captured(1);
     return path;
 }
 
@@ -29,7 +40,7 @@ bool askPrinter(QPrinter& printer, QWidget* parent)
 
 PosterMenu::PosterMenu(QWidget* picture, Source source, MessageSink showMessage)
     : QObject(picture), mPicture(picture), mSource(std::move(source)), mShowMessage(std::move(showMessage)),
-      mSaveDialog(askPdfFile), mPrintDialog(askPrinter)
+      mSaveDialog(askFile), mPrintDialog(askPrinter)
 {
     auto* print = new QAction(QStringLiteral("Imprimir..."), picture);
     print->setObjectName(QStringLiteral("actImprimir"));
@@ -37,7 +48,10 @@ PosterMenu::PosterMenu(QWidget* picture, Source source, MessageSink showMessage)
     auto* save = new QAction(QStringLiteral("Salvar PDF..."), picture);
     save->setObjectName(QStringLiteral("actSalvarPdf"));
     connect(save, &QAction::triggered, this, &PosterMenu::SavePosterPdf);
-    picture->addActions({print, save});
+    auto* saveImage = new QAction(QStringLiteral("Salvar imagem..."), picture);
+    saveImage->setObjectName(QStringLiteral("actSalvarImagem"));
+    connect(saveImage, &QAction::triggered, this, &PosterMenu::SavePicture);
+    picture->addActions({print, save, saveImage});
     picture->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -85,7 +99,8 @@ void PosterMenu::SavePosterPdf()
     const QString code = CodeToPrint();
     if (code.isEmpty())
         return;
-    const QString path = mSaveDialog(mPicture->window());
+    const QString path =
+        mSaveDialog(mPicture->window(), {QStringLiteral("Salvar PDF"), QStringLiteral("Pix.pdf"), {QStringLiteral("PDF (*.pdf)")}});
     if (path.isEmpty())
         return;
     try {
@@ -94,4 +109,21 @@ void PosterMenu::SavePosterPdf()
     } catch (const PosterError& error) {
         mShowMessage(QStringLiteral("Erro: ") + QString::fromUtf8(error.what()));
     }
+}
+
+void PosterMenu::SavePicture()
+{
+    const QImage picture = mSource.picture();
+    if (picture.isNull()) {
+        mShowMessage(QStringLiteral("Gere um código Pix antes de salvar a imagem."));
+        return;
+    }
+    const QString path = mSaveDialog(mPicture->window(), {QStringLiteral("Salvar imagem"), QStringLiteral("Pix.png"),
+                                                          {QStringLiteral("Imagem PNG (*.png)"), QStringLiteral("Imagem SVG (*.svg)")}});
+    if (path.isEmpty())
+        return;
+    if (const QString why = WriteSymbolPicture(PixSymbolPicture(picture), path); !why.isEmpty())
+        mShowMessage(QStringLiteral("Erro: Não foi possível gravar ") + path + QStringLiteral(": ") + why);
+    else
+        mShowMessage(QStringLiteral("Imagem salva em ") + path);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The QR picture's context menu: "Imprimir..." and "Salvar PDF..." make a poster of the
-// code on screen.
+// code on screen, "Salvar imagem..." writes the picture itself as PNG or SVG.
 #include "picture/PixPoster.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,15 +20,23 @@ public:
     struct Source {
         std::function<QString()> code;
         std::function<PosterColors()> colors;
+        std::function<QImage()> picture;
     };
     using MessageSink = std::function<void(const QString& text)>;
     // Adds the actions to picture's context menu; messages go to showMessage.
     PosterMenu(QWidget* picture, Source source, MessageSink showMessage);
 
+    // What a save dialog asks for: its caption, the file it suggests and the file types
+    // offered, in QFileDialog's filter form; the first is the default.
+    struct SaveQuestion {
+        QString caption;
+        QString suggestedName;
+        QStringList filters;
+    };
     // The dialogs, replaceable so that tests can answer them. The save dialog returns
     // the chosen file, empty when cancelled; the print dialog sets up printer and
     // returns false when cancelled.
-    using SaveDialog = std::function<QString(QWidget* parent)>;
+    using SaveDialog = std::function<QString(QWidget* parent, const SaveQuestion& question)>;
     using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
     void SetSaveDialog(SaveDialog dialog);
     void SetPrintDialog(PrintDialog dialog);
@@ -34,6 +44,7 @@ public:
 public slots:
     void PrintPoster();
     void SavePosterPdf();
+    void SavePicture();
 
 private:
     // The code on screen, after any contrast warning; empty (and reported) when there is none.

@@ -4,6 +4,7 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
+#include "app/rules/KeySelection.h"
 #include "pix/Amount.h"
 #include "ui/ReadOnlyField.h"
 
@@ -90,6 +91,12 @@ QLabel* remainingPanel(QWidget* parent, int left, int top)
     return panel;
 }
 
+// An Alt shortcut for the buttons whose caption has no letter to underline.
+void setAltShortcut(QPushButton* button, Qt::Key key)
+{
+    button->setShortcut(QKeySequence(Qt::ALT | key));
+}
+
 QPushButton* button(QWidget* parent, QRect place, const QString& caption, const QString& hint, int picture)
 {
     auto* widget = placed(new QPushButton(caption, parent), place.x(), place.y(), place.width(), place.height());
@@ -143,6 +150,11 @@ void TFormMain::CreateControls()
     edCPF = placed(new MaskedEdit(kCpfMask, keyPage(PagePix, QStringLiteral("CPF"))), 15, 10, 95, 21);
     edCnpj = placed(new MaskedEdit(kCnpjMask, keyPage(PagePix, QStringLiteral("CNPJ"))), 15, 11, 114, 21);
     edChaveAleatoria = editField(keyPage(PagePix, QStringLiteral("Chave Aleatória")), {12, 11, 257, 21}, {});
+    edTelefone->SetPasteRule([](const QString& text) -> std::optional<QString> {
+        if (const auto digits = PhoneDigitsOf(text.toStdString()))
+            return QString::fromStdString(*digits);
+        return std::nullopt;
+    });
 
     label(this, 27, 88, QStringLiteral("Chave PIX"));
     edChavePixMonitor = editField(this, {83, 85, 292, 21}, {});
@@ -152,6 +164,8 @@ void TFormMain::CreateControls()
     // The design amount 1,89, written with the user's decimal separator.
     edValorPix = editField(this, {83, 117, 73, 21}, QString::fromStdString(formatAmount(Amount{189}, mRegional)));
     edValorPix->setAlignment(Qt::AlignRight);
+    btnRecebedor = placed(new QPushButton(QStringLiteral("&Dados do recebedor..."), this), 302, 112, 145, 27);
+    btnRecebedor->setToolTip(QStringLiteral("Nome, cidade e descrição que vão no código Pix"));
 
     const QString expired = QStringLiteral("(Caducaram - Evite usar !)");
     label(this, 11, 146, QStringLiteral("Descritivo PIX"));
@@ -189,6 +203,7 @@ void TFormMain::CreateControls()
     QrCodeImg = placed(new PictureBox(Panel1), 1, 1, 208, 197);
 
     Button1 = button(this, {13, 355, 64, 49}, QStringLiteral(">>"), QStringLiteral("Cria Código PIX"), 1);
+    setAltShortcut(Button1, Qt::Key_G);
 
     label(this, 302, 325, QStringLiteral("Símbolo"), true);
     qrsymbolColor = placed(new ColorPicker(this), 302, 344, 145, 22);
@@ -201,16 +216,23 @@ void TFormMain::CreateControls()
     makeReadOnlyField(EditResultPix);
 
     btnSalvarQrCode = button(this, {19, 540, 114, 45}, QStringLiteral("Salvar QrCode"),
-                             QStringLiteral("Salva imagem do QrCode como PNG na pasta do programa"), 2);
+                             QStringLiteral("Salva imagem do QrCode como PNG na pasta de dados do Dovrel"), 2);
     btnSalvarQrCode->setEnabled(false);
-    btrnCopyQrCodeCode = button(this, {135, 540, 59, 45}, QStringLiteral("TXT"),
+    btrnCopyQrCodeCode = button(this, {135, 540, 59, 45}, QStringLiteral("&TXT"),
                                 QStringLiteral("Copia código do PIX para Àrea de Transferência"), 0);
-    btrnCopyQrCodeImg = button(this, {197, 540, 56, 45}, QStringLiteral("QR"),
+    btrnCopyQrCodeImg = button(this, {197, 540, 56, 45}, QStringLiteral("&QR"),
                                QStringLiteral("Copia Imagem do QrCode PIX para Área de Transferência"), 0);
     btnValidar = button(this, {262, 540, 51, 45}, QStringLiteral("?"), QStringLiteral("Abre site de validação PIX "), 0);
-    Button4 = button(this, {319, 540, 70, 45}, QStringLiteral("E-mail"),
+    setAltShortcut(btnValidar, Qt::Key_V);
+    Button4 = button(this, {319, 540, 70, 45}, QStringLiteral("&E-mail"),
                      QStringLiteral("Envia e-mail com imagem in-line "), 4);
-    Button3 = button(this, {394, 540, 73, 45}, QStringLiteral("Sair"), {}, 3);
+    Button3 = button(this, {394, 540, 73, 45}, QStringLiteral("&Sair"), {}, 3);
+
+    // Enter in a field the user types in leaves it, as Tab would, and presses ">>".
+    for (EditField* field : {edEmail, static_cast<EditField*>(edTelefone), static_cast<EditField*>(edCPF),
+                             static_cast<EditField*>(edCnpj), edChaveAleatoria, edValorPix, edDescritivo, edPagador,
+                             EdTEXID, edCidade})
+        field->SetEnterButton(Button1);
 
     // Controls are found by their names, as the e-mail window's are.
     const std::pair<QObject*, const char*> names[] = {
@@ -234,6 +256,7 @@ void TFormMain::CreateControls()
         {Panel1, "Panel1"},
         {QrCodeImg, "QrCodeImg"},
         {Button1, "Button1"},
+        {btnRecebedor, "btnRecebedor"},
         {qrsymbolColor, "qrsymbolColor"},
         {qrBGColor, "qrBGColor"},
         {cbCheckBox, "cbCheckBox"},
@@ -281,6 +304,7 @@ void TFormMain::ConnectHandlers()
     edValorPix->SetKeyFilter(reportedKey(&TFormMain::edValorPixKeyPress));
 
     connect(Button1, &QPushButton::clicked, this, reported(&TFormMain::Button1Click));
+    connect(btnRecebedor, &QPushButton::clicked, this, reported(&TFormMain::EditRecipient));
     connect(btnSalvarQrCode, &QPushButton::clicked, this, reported(&TFormMain::btnSalvarQrCodeClick));
     connect(btrnCopyQrCodeCode, &QPushButton::clicked, this, reported(&TFormMain::btrnCopyQrCodeCodeClick));
     connect(btrnCopyQrCodeImg, &QPushButton::clicked, this, reported(&TFormMain::btrnCopyQrCodeImgClick));
@@ -297,6 +321,16 @@ void TFormMain::ShowMessage(const QString& text)
 void TFormMain::SetMessageSink(MessageBox::Sink sink)
 {
     mMessages.setSink(std::move(sink));
+}
+
+void TFormMain::SetQuestionSink(MessageBox::QuestionSink sink)
+{
+    mMessages.setQuestionSink(std::move(sink));
+}
+
+void TFormMain::SetDialogRunner(DialogRunner runner)
+{
+    mDialogRunner = std::move(runner);
 }
 
 void TFormMain::SetUrlOpener(UrlOpener opener)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FieldLimits.h"
 #include "config/ConfigFile.h"
 #include "platform/Folders.h"
 #include "pix/RegionalSettings.h"
@@ -15,6 +16,7 @@
 #include <vector>
 
 class ColorPicker;
+class QDialog;
 class EditField;
 class MaskedEdit;
 class PictureBox;
@@ -44,12 +46,22 @@ public:
     // The window's messages go to sink instead of a message box.
     void SetMessageSink(MessageBox::Sink sink);
 
+    // The window's yes-or-no questions go to sink instead of a message box.
+    void SetQuestionSink(MessageBox::QuestionSink sink);
+
+    // Runs the window's own modal dialogs ("Dados do recebedor..."); exec() unless set.
+    using DialogRunner = std::function<int(QDialog& dialog)>;
+    void SetDialogRunner(DialogRunner runner);
+
+    // Whether there was no Config.cfg when the window was shown.
+    bool FirstStart() const { return mFirstStart; }
+
     // Opens a web page in the user's browser unless another opener is set.
     using UrlOpener = std::function<void(const QUrl& address)>;
     void SetUrlOpener(UrlOpener opener);
 
     std::filesystem::path ConfigPath() const;
-    // The picture file beside the program, written by the save command and the e-mail window.
+    // The picture file in the data folder, written by the save command and the e-mail window.
     std::filesystem::path QrCodePicturePath() const;
     // Writes the current QR picture (natural size) as PNG through a temporary file
     // beside the target; nothing without a picture. Throws std::runtime_error when
@@ -64,6 +76,12 @@ public:
 
     // One of the window's entries in Config.cfg: its key, its default and its field.
     struct FieldSetting;
+
+public slots:
+    // "Dados do recebedor...": edits the merchant's name, city and the description.
+    void EditRecipient();
+    // On a first start, offers "Dados do recebedor..." once.
+    void OfferRecipient();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -116,15 +134,11 @@ private:
     template <typename Handler>
     bool Reported(Handler&& handler);
     QString KeyOfPage(int index) const;
+    // The page whose field gives the key in use, else the page of the key's kind; -1 for none.
+    int PageOfKey() const;
+    // False when the key in use has no valid form and the user chose not to generate.
+    bool KeyAccepted();
     void TakeKey(const QString& key);
-    // A typed field's length limit, and the length from which its font turns red.
-    struct LengthRule {
-        int limit;
-        int redFrom;
-    };
-    static constexpr LengthRule kCidadeRule{15, 10};
-    static constexpr LengthRule kPagadorRule{25, 10};
-    static constexpr LengthRule kTxidRule{25, 18};
     QChar LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar Key);
     static void ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field);
 
@@ -132,6 +146,9 @@ private:
     RegionalSettings mRegional;
     MessageBox mMessages{this};
     UrlOpener mUrlOpener;
+    DialogRunner mDialogRunner;
+    bool mFirstStart = false;
+    bool mRecipientOffered = false;
     // Settings that cannot be read are reported in a message box.
     ConfigErrorSink mConfigErrorSink = [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); };
 
@@ -162,6 +179,7 @@ private:
     QFrame* Panel1;
     PictureBox* QrCodeImg;
     QPushButton* Button1;
+    QPushButton* btnRecebedor;
     ColorPicker* qrsymbolColor;
     ColorPicker* qrBGColor;
     QCheckBox* cbCheckBox;

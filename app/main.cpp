@@ -1,8 +1,10 @@
+#include "app/QtTranslations.h"
 #include "app/TFormMain.h"
 #include "app/TerminationSignals.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -14,8 +16,12 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(DOVREL_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/dovrel.png")));
 
+    installQtTranslations(application, QLocale::system());
+
     TFormMain FormMain;
     FormMain.show();
+    // Once the window is up: a first start asks for the merchant's own name and city.
+    QTimer::singleShot(0, &FormMain, &TFormMain::OfferRecipient);
     closeWindowsOnTerminationSignals();
     return application.exec();
 }

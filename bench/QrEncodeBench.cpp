@@ -41,16 +41,16 @@ void dovrel(benchmark::State& state, const std::string& data, int version)
     auto encoder = std::make_unique<QREncoder>();
     encoder->setEmode(QR_EM_8BIT);
     QRSymbolInput input = encoder->input();
-    input.FEclevel = QR_ECL_L;
+    input.level = QR_ECL_L;
     for (auto _ : state) {
         encoder->setSource(asBytes(data), static_cast<int>(data.size()));
-        input.FVersion = version ? version : encoder->GetVersion(static_cast<int>(data.size()));
+        input.version = version ? version : encoder->GetVersion(static_cast<int>(data.size()));
         encoder->setInput(input);
         if (encoder->qrEncodeSymbol() != 0)
             state.SkipWithError("data does not fit");
         benchmark::DoNotOptimize(*encoder);
     }
-    state.counters["version"] = encoder->input().FVersion;
+    state.counters["version"] = encoder->input().version;
 }
 
 void libqrencode(benchmark::State& state, const std::string& data, int version)

@@ -2,6 +2,7 @@
 #include "brcode/BrCodeObjects.h"
 
 #include "pix/Crc16.h"
+#include "pix/Digits.h"
 
 #include <algorithm>
 #include <array>
@@ -19,16 +20,6 @@ constexpr std::size_t kMaxReferenceLabelLength = 25;
 
 // Sub-objects of the PIX template that carry a meaning.
 constexpr std::array<std::string_view, 5> kPixTemplateIds = {"00", "01", "02", "03", "25"};
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isAsciiAlnum(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 char lower(char c)
 {
@@ -106,13 +97,6 @@ bool isAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::string crcText(std::uint16_t crc)
-{
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(crc));
-    return digits;
-}
-
 bool isHex(char c)
 {
     return isDigit(c) || (lower(c) >= 'a' && lower(c) <= 'f');
@@ -139,7 +123,7 @@ void checkFrame(BrCode& code)
         return;
     }
     const std::string expected =
-        crcText(Crc16(std::string_view(code.text).substr(0, crc->offset + 4), kPixCrcPolynom, kPixCrcSeed));
+        PixCrcText(std::string_view(code.text).substr(0, crc->offset + 4));
     if (!equalsIgnoringCase(crc->value, expected))
         error(code, "63", "CRC errado: o código traz " + crc->value + ", o certo é " + expected);
 }
@@ -218,9 +202,9 @@ bool isWellFormedAmount(std::string_view amount)
     const auto point = amount.find('.');
     const std::string_view whole = amount.substr(0, point);
     const std::string_view decimals = point == std::string_view::npos ? "" : amount.substr(point + 1);
-    return !whole.empty() && std::all_of(whole.begin(), whole.end(), isDigit) &&
+    return !whole.empty() && allDigits(whole) &&
            (point == std::string_view::npos || (!decimals.empty() && decimals.size() <= 2)) &&
-           std::all_of(decimals.begin(), decimals.end(), isDigit);
+           allDigits(decimals);
 }
 
 bool isWellFormedReferenceLabel(std::string_view label)

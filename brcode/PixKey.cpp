@@ -1,20 +1,12 @@
 #include "brcode/PixKey.h"
 
+#include "pix/Digits.h"
+
 #include <algorithm>
 #include <array>
 #include <span>
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool allDigits(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), isDigit);
-}
 
 // Modulus-11 check digit over digits with the given weights, as CPF and CNPJ use it.
 int checkDigit(std::string_view digits, std::span<const int> weights)
@@ -39,11 +31,6 @@ bool checkDigitsMatch(std::string_view digits, const std::array<int, N>& weights
 constexpr std::array<int, 11> kCpfWeights = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 0};
 constexpr std::array<int, 14> kCnpjWeights = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 0};
 
-bool isPhone(std::string_view key)
-{
-    return key.starts_with("+55") && (key.size() == 13 || key.size() == 14) && allDigits(key.substr(3));
-}
-
 bool isLowerHex(char c)
 {
     return isDigit(c) || (c >= 'a' && c <= 'f');
@@ -62,15 +49,10 @@ bool isLowerUuid(std::string_view key)
     return true;
 }
 
-bool isAlnum(char c)
-{
-    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 bool isDomainLabel(std::string_view label)
 {
     return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
-           std::all_of(label.begin(), label.end(), [](char c) { return isAlnum(c) || c == '-'; });
+           std::all_of(label.begin(), label.end(), [](char c) { return isAsciiAlnum(c) || c == '-'; });
 }
 
 bool isEmail(std::string_view key)
@@ -81,7 +63,7 @@ bool isEmail(std::string_view key)
         return false;
     const std::string_view local = key.substr(0, at);
     if (!std::all_of(local.begin(), local.end(),
-                     [&](char c) { return isAlnum(c) || kLocalSymbols.find(c) != std::string_view::npos; }))
+                     [&](char c) { return isAsciiAlnum(c) || kLocalSymbols.find(c) != std::string_view::npos; }))
         return false;
     std::string_view domain = key.substr(at + 1);
     int labels = 0;
@@ -98,19 +80,32 @@ bool isEmail(std::string_view key)
 
 } // namespace
 
+PixKeyKind pixKeyForm(std::string_view key)
+{
+    if (key.find('@') != std::string_view::npos)
+        return PixKeyKind::Email;
+    if (key.starts_with("+55") && allDigits(key.substr(3)))
+        return PixKeyKind::Phone;
+    if (allDigits(key) && key.size() == 11)
+        return PixKeyKind::Cpf;
+    if (allDigits(key) && key.size() == 14)
+        return PixKeyKind::Cnpj;
+    return PixKeyKind::Random;
+}
+
 PixKeyKind classifyPixKey(std::string_view key)
 {
-    if (isLowerUuid(key))
-        return PixKeyKind::Random;
-    if (isEmail(key))
-        return PixKeyKind::Email;
-    if (isPhone(key))
-        return PixKeyKind::Phone;
-    if (checkDigitsMatch(key, kCpfWeights))
-        return PixKeyKind::Cpf;
-    if (checkDigitsMatch(key, kCnpjWeights))
-        return PixKeyKind::Cnpj;
-    return PixKeyKind::Unknown;
+    const PixKeyKind form = pixKeyForm(key);
+    bool valid = false;
+    switch (form) {
+    case PixKeyKind::Email: valid = isEmail(key); break;
+    case PixKeyKind::Phone: valid = key.size() == 13 || key.size() == 14; break;
+    case PixKeyKind::Cpf: valid = checkDigitsMatch(key, kCpfWeights); break;
+    case PixKeyKind::Cnpj: valid = checkDigitsMatch(key, kCnpjWeights); break;
+    case PixKeyKind::Random: valid = isLowerUuid(key); break;
+    case PixKeyKind::Unknown: break;
+    }
+    return valid ? form : PixKeyKind::Unknown;
 }
 
 std::string_view pixKeyKindName(PixKeyKind kind)

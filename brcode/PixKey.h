@@ -10,5 +10,10 @@ enum class PixKeyKind { Unknown, Cpf, Cnpj, Phone, Email, Random };
 // of at most 77 characters, or a lower-case UUID.
 PixKeyKind classifyPixKey(std::string_view key);
 
+// The kind key's form names, whether or not the key is valid as one, for showing a key
+// with its kind: an '@' makes an e-mail address, "+55" and digits a telephone, 11 digits
+// a CPF, 14 a CNPJ, anything else a random key. classifyPixKey is this kind, checked.
+PixKeyKind pixKeyForm(std::string_view key);
+
 // How the kind is named to the user ("CPF", "telefone", ...); "" for Unknown.
 std::string_view pixKeyKindName(PixKeyKind kind);

@@ -1,13 +1,10 @@
 #include "brcode/Tlv.h"
 
+#include "pix/Digits.h"
+
 #include <algorithm>
 
 namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool twoDigits(std::string_view text)
 {

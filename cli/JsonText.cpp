@@ -1,5 +1,5 @@
 #include "cli/JsonText.h"
-#include "cli/Utf8.h"
+#include "pix/Utf8.h"
 
 #include <cstdio>
 

@@ -5,9 +5,9 @@
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/PaymentMailText.h"
 #include "mail/core/SmtpClient.h"
+#include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
 
-#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
@@ -51,10 +51,8 @@ QString readPassword(const std::string& file)
 // The picture the main window shows, black on white, as PNG.
 QByteArray renderPicture(const std::string& code)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!RenderPixPicture(QByteArray::fromStdString(code), Qt::black, Qt::white).save(&buffer, "PNG"))
+    const QByteArray png = EncodedPicture(RenderPixPicture(QByteArray::fromStdString(code), Qt::black, Qt::white), "PNG");
+    if (png.isEmpty())
         throw std::runtime_error("não foi possível desenhar o QR Code");
     return png;
 }
@@ -85,16 +83,7 @@ void sendMail(const ParsedOptions& options, const std::string& code, std::ostrea
         throw UsageError(problem.toStdString());
 
     SmtpClient client;
-    const auto log = [&err](const QString& line) { err << line.toStdString() << '\n'; };
-    QObject::connect(&client, &SmtpClient::status, log);
-    QObject::connect(&client, &SmtpClient::workBegin, [&] { log(QString::fromUtf8(kLogWorkBegin)); });
-    QObject::connect(&client, &SmtpClient::workEnd, [&] { log(QString::fromUtf8(kLogWorkEnd)); });
-    QObject::connect(&client, &SmtpClient::tlsNotAvailable, [&] { log(QString::fromUtf8(kLogTlsNotAvailable)); });
-    QObject::connect(&client, &SmtpClient::loginNotOffered, [&] { log(QString::fromUtf8(kLogLoginNotOffered)); });
-    QObject::connect(&client, &SmtpClient::failedRecipient,
-                     [&](const QString& address, int, const QString& reason) {
-                         log(refusedRecipientLogLine(address, reason));
-                     });
+    connectSmtpLog(client, &client, [&err](const QString& line) { err << line.toStdString() << '\n'; });
 
     const SmtpResult result = client.send(settings, message);
     if (!result.delivered)

@@ -1,4 +1,3 @@
-#define ZX_USE_UTF8 1
 #include "cli/PictureSymbols.h"
 
 #include <QFileInfo>
@@ -6,11 +5,8 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include <ZXing/ReadBarcode.h>
-
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 
 namespace {
@@ -129,53 +125,6 @@ QImage framed(const QImage& grey)
     return canvas;
 }
 
-ZXing::Results decode(const QImage& grey, ZXing::Binarizer binarizer)
-{
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    hints.setMaxNumberOfSymbols(255);
-    hints.setBinarizer(binarizer);
-    return ZXing::ReadBarcodes(
-        {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, static_cast<int>(grey.bytesPerLine())},
-        hints);
-}
-
-bool anyValid(const ZXing::Results& results)
-{
-    return std::any_of(results.begin(), results.end(), [](const ZXing::Result& r) { return r.isValid(); });
-}
-
-// The symbols in the picture. Each way of seeing it is tried only when the ones before
-// found nothing: local thresholds, then one threshold for the whole picture (low
-// contrast, grey on grey), then both on the picture inverted (light modules on dark).
-ZXing::Results findSymbols(const QImage& picture)
-{
-    QImage grey = framed(greyPicture(picture));
-    for (const bool inverted : {false, true}) {
-        if (inverted)
-            grey.invertPixels();
-        for (const ZXing::Binarizer binarizer : {ZXing::Binarizer::LocalAverage, ZXing::Binarizer::GlobalHistogram})
-            if (ZXing::Results results = decode(grey, binarizer); anyValid(results))
-                return results;
-    }
-    return {};
-}
-
-std::string bytesOf(const ZXing::Result& result)
-{
-    const auto& bytes = result.bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// One structured-append series, its parts by position.
-struct Series {
-    std::size_t slot = 0;                // where its text goes among the picture's texts
-    int size = 0;
-    std::map<int, std::string> parts;
-};
-
 } // namespace
 
 PictureTexts readPictureTexts(const QString& path)
@@ -193,42 +142,7 @@ PictureTexts readPictureTexts(const QString& path)
         found.problems.push_back(readFailure(reader));
         return found;
     }
-    const ZXing::Results results = findSymbols(picture);
-
-    std::map<std::pair<std::string, int>, Series> series;
-    for (const ZXing::Result& result : results) {
-        if (!result.isValid())
-            continue;
-        if (!result.isPartOfSequence()) {
-            found.texts.push_back(bytesOf(result));
-            continue;
-        }
-        auto [entry, isNew] = series.try_emplace({result.sequenceId(), result.sequenceSize()});
-        if (isNew) {
-            entry->second.slot = found.texts.size();
-            entry->second.size = result.sequenceSize();
-            found.texts.emplace_back();
-        }
-        entry->second.parts.try_emplace(result.sequenceIndex(), bytesOf(result));
-    }
-
-    std::vector<std::size_t> incomplete;
-    for (const auto& [id, one] : series) {
-        if (static_cast<int>(one.parts.size()) != one.size) {
-            found.problems.push_back("série incompleta: " + std::to_string(one.parts.size()) + " de " +
-                                     std::to_string(one.size) + " símbolos");
-            incomplete.push_back(one.slot);
-            continue;
-        }
-        for (const auto& [index, part] : one.parts)
-            found.texts[one.slot] += part;
-    }
-    // Drop the slots of incomplete series, last first so the others keep their places.
-    std::sort(incomplete.rbegin(), incomplete.rend());
-    for (const std::size_t slot : incomplete)
-        found.texts.erase(found.texts.begin() + static_cast<std::ptrdiff_t>(slot));
-
-    if (found.texts.empty() && found.problems.empty())
-        found.problems.push_back("nenhum símbolo QR na figura");
-    return found;
+    const QImage grey = framed(greyPicture(picture));
+    return readSymbolTexts(
+        {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, static_cast<int>(grey.bytesPerLine())});
 }

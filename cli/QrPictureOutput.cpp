@@ -1,7 +1,6 @@
 #include "cli/QrPictureOutput.h"
 
-#include "picture/FileWriting.h"
-#include "qrcode/engine/QRDarkRuns.h"
+#include "picture/SymbolPictureFile.h"
 
 #include <QString>
 
@@ -10,51 +9,9 @@
 
 namespace {
 
-// The picture at one cell per module: every module edge lies on a multiple of Pxmag.
-class ModuleGrid {
-public:
-    explicit ModuleGrid(const TQRCode& qr)
-        : image_(qr.Image()), scale_(qr.Pxmag()), dark_(qr.SymbolColor().rgb())
-    {
-    }
-    int width() const { return image_.width() / scale_; }
-    int height() const { return image_.height() / scale_; }
-    bool isDark(int x, int y) const { return image_.pixel(x * scale_, y * scale_) == dark_; }
-
-private:
-    const QImage& image_;
-    int scale_;
-    QRgb dark_;
-};
-
-bool endsWith(const std::string& text, std::string_view suffix)
+SymbolPicture symbolPicture(const TQRCode& qr)
 {
-    if (text.size() < suffix.size())
-        return false;
-    return QString::fromStdString(text.substr(text.size() - suffix.size()))
-               .compare(QString::fromUtf8(suffix.data(), qsizetype(suffix.size())), Qt::CaseInsensitive) == 0;
-}
-
-// One path of horizontal dark runs in module units, scaled to Pxmag pixels per module.
-QByteArray svgPicture(const TQRCode& qr)
-{
-    const ModuleGrid grid(qr);
-    const int m = qr.Pxmag();
-    QByteArray path;
-    forEachDarkRun(grid.width(), grid.height(), [&](int row, int column) { return grid.isDark(column, row); },
-                   [&](int row, int column, int length) {
-                       const QByteArray run = QByteArray::number(length);
-                       path += "M" + QByteArray::number(column) + "," + QByteArray::number(row) + "h" + run + "v1h-" +
-                               run + "z";
-                   });
-    const QByteArray w = QByteArray::number(grid.width());
-    const QByteArray h = QByteArray::number(grid.height());
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-           QByteArray::number(grid.width() * m) + "\" height=\"" + QByteArray::number(grid.height() * m) +
-           "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n"
-           "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + qr.BackColor().name().toLatin1() +
-           "\"/>\n<path fill=\"" + qr.SymbolColor().name().toLatin1() + "\" d=\"" + path + "\"/>\n</svg>\n";
+    return {qr.Image(), qr.Pxmag(), qr.SymbolColor(), qr.BackColor()};
 }
 
 } // namespace
@@ -99,16 +56,9 @@ QrRendering renderQrPicture(const QByteArray& data, const QrPictureRequest& requ
     qr.SetCode(data);
     qr.SetCount(request.count);
 
-    int version = request.version;
-    if (version != 0) {
-        result.fit = qr.FitsVersion(version);
-    } else {
-        for (version = 1; version <= QR_VER_MAX; ++version) {
-            result.fit = qr.FitsVersion(version);
-            if (result.fit == QRFit::Fits)
-                break;
-        }
-    }
+    const int version = request.version != 0 ? request.version : qr.SmallestFittingVersion();
+    // Without a fitting version, why the data does not fit the largest.
+    result.fit = qr.FitsVersion(version != 0 ? version : QR_VER_MAX);
     if (result.fit == QRFit::Fits) {
         qr.SetVersion(version);
         qr.SetSymbolEnabled(true);
@@ -118,17 +68,13 @@ QrRendering renderQrPicture(const QByteArray& data, const QrPictureRequest& requ
 
 void writeQrPicture(const TQRCode& qr, const std::string& path)
 {
-    const QByteArray bytes = endsWith(path, ".svg") ? svgPicture(qr)
-                                                    : EncodedPicture(qr.Image(), endsWith(path, ".bmp") ? "BMP" : "PNG");
-    const QString why = bytes.isEmpty() ? QStringLiteral("a figura não foi gerada")
-                                        : WriteWholeFile(QString::fromStdString(path), bytes);
-    if (!why.isEmpty())
+    if (const QString why = WriteSymbolPicture(symbolPicture(qr), QString::fromStdString(path)); !why.isEmpty())
         throw std::runtime_error("não foi possível gravar " + path + ": " + why.toStdString());
 }
 
 void printQrBlocks(const TQRCode& qr, std::ostream& out, bool ansiColours)
 {
-    const ModuleGrid grid(qr);
+    const ModuleGrid grid(symbolPicture(qr));
     for (int y = 0; y < grid.height(); y += 2) {
         if (ansiColours)
             out << "\x1b[30;47m";

@@ -37,9 +37,9 @@ struct QrRendering {
     QRFit fit = QRFit::Fits;
 };
 
-// Paints data once: at request.version, or at the smallest version every symbol fits,
-// found by the engine alone (capacity does not always grow with the version). After a
-// fitting paint, SymbolDisped() false means the picture was too large to make.
+// Paints data once: at request.version, or at the smallest version every symbol fits
+// (TQRCode::SmallestFittingVersion). After a fitting paint, SymbolDisped() false means
+// the picture was too large to make.
 QrRendering renderQrPicture(const QByteArray& data, const QrPictureRequest& request);
 
 // Writes the picture: SVG when path ends in .svg, BMP when in .bmp, PNG otherwise,

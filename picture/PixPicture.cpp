@@ -1,6 +1,7 @@
 #include "picture/PixPicture.h"
 
 #include "picture/FileWriting.h"
+#include "picture/SymbolPictureFile.h"
 
 #include "qrcode/component/TQRCode.h"
 
@@ -12,14 +13,29 @@ void SetPixSymbolCode(TQRCode& symbol, const QByteArray& code)
     symbol.SetCode(code);
 }
 
+namespace {
+
+constexpr int kModulePixels = 3;
+// The top-left module of the top-left finder pattern, past the 4-module quiet zone: always dark.
+constexpr int kFinderCorner = 4 * kModulePixels;
+
+} // namespace
+
 QImage RenderPixPicture(const QByteArray& code, const QColor& symbolColor, const QColor& backColor)
 {
     TQRCode symbol;
-    symbol.SetPxmag(3);
+    symbol.SetPxmag(kModulePixels);
     symbol.SetSymbolColor(symbolColor);
     symbol.SetBackColor(backColor);
     SetPixSymbolCode(symbol, code);
     return symbol.Image().copy();
+}
+
+SymbolPicture PixSymbolPicture(const QImage& picture)
+{
+    if (picture.width() <= kFinderCorner || picture.height() <= kFinderCorner)
+        return {picture, kModulePixels, Qt::black, Qt::white};
+    return {picture, kModulePixels, picture.pixelColor(kFinderCorner, kFinderCorner), picture.pixelColor(0, 0)};
 }
 
 QString SavePixPicture(const QImage& picture, const QString& path)

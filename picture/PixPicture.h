@@ -1,5 +1,7 @@
 #pragma once
 // The payment code's QR picture as Dovrel shows, copies, saves and e-mails it.
+#include "picture/SymbolPictureFile.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -7,7 +9,8 @@
 
 class TQRCode;
 
-// The picture file written beside the program, and the name it carries in the e-mail.
+// The picture file in Dovrel's data folder (beside the program in a portable copy), and
+// the name it carries in the e-mail.
 inline constexpr const char* kPixPictureFileName = "Qrcode.png";
 
 // Encodes code into symbol as every picture of a payment code has it: one symbol at
@@ -17,6 +20,10 @@ void SetPixSymbolCode(TQRCode& symbol, const QByteArray& code);
 
 // That symbol at 3 pixels per module with a 4-module quiet zone.
 QImage RenderPixPicture(const QByteArray& code, const QColor& symbolColor, const QColor& backColor);
+
+// A picture RenderPixPicture made, with the colours it was painted in, to write as a
+// PNG or SVG file (picture/SymbolPictureFile.h).
+SymbolPicture PixSymbolPicture(const QImage& picture);
 
 // Writes picture as a PNG file at path, whole or not at all (picture/FileWriting.h).
 // Returns why it failed, empty on success.

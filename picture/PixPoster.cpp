@@ -4,7 +4,7 @@
 
 #include "picture/PixPicture.h"
 #include "picture/PixPosterText.h"
-#include "qrcode/engine/QRDarkRuns.h"
+#include "qrcode/component/QRDarkRuns.h"
 #include "qrcode/component/TQRCode.h"
 
 #include <QBuffer>

@@ -1,15 +1,9 @@
 #include "picture/PixPosterText.h"
 
 #include "brcode/BrCode.h"
-
-#include <algorithm>
+#include "brcode/PixKey.h"
 
 namespace {
-
-bool allDigits(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-}
 
 // digits put into pattern, one per '#'; the other characters are literals.
 QString masked(std::string_view digits, std::string_view pattern)
@@ -40,7 +34,7 @@ std::optional<PixPosterText> PosterTextOf(std::string_view code)
         return std::nullopt;
     const auto text = [](const std::string& value) { return QString::fromStdString(value); };
     return PixPosterText{QStringLiteral("Pague com PIX"), text(read.name),
-                         text(read.city),                 BrazilianAmount(read.amount.value_or("")),
+                         text(read.city),                 read.amount ? BrazilianAmount(*read.amount) : QString::fromUtf8(kFreeAmountText),
                          text(read.description),          KeyLine(read.key),
                          QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()))};
 }
@@ -53,13 +47,13 @@ QString BrazilianAmount(std::string_view codeAmount)
 QString KeyLine(std::string_view key)
 {
     const QString raw = QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
-    if (key.find('@') != std::string_view::npos)
-        return QStringLiteral("Chave E-Mail: ") + raw;
-    if (key.starts_with("+55") && allDigits(key.substr(3)))
-        return QStringLiteral("Chave Telefone: ") + telephone(key.substr(3));
-    if (allDigits(key) && key.size() == 11)
-        return QStringLiteral("Chave CPF: ") + masked(key, "###.###.###-##");
-    if (allDigits(key) && key.size() == 14)
-        return QStringLiteral("Chave CNPJ: ") + masked(key, "##.###.###/####-##");
+    switch (pixKeyForm(key)) {
+    case PixKeyKind::Email: return QStringLiteral("Chave E-Mail: ") + raw;
+    case PixKeyKind::Phone: return QStringLiteral("Chave Telefone: ") + telephone(key.substr(3));
+    case PixKeyKind::Cpf: return QStringLiteral("Chave CPF: ") + masked(key, "###.###.###-##");
+    case PixKeyKind::Cnpj: return QStringLiteral("Chave CNPJ: ") + masked(key, "##.###.###/####-##");
+    case PixKeyKind::Random:
+    case PixKeyKind::Unknown: break;
+    }
     return QStringLiteral("Chave Aleatória: ") + raw;
 }

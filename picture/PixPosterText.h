@@ -6,11 +6,14 @@
 #include <optional>
 #include <string_view>
 
+// What a poster says of a code without amount, whose payer types the amount.
+inline constexpr const char* kFreeAmountText = "Valor livre";
+
 struct PixPosterText {
     QString title;       // "Pague com PIX"
     QString merchant;
     QString city;
-    QString amount;      // "R$ 1.234,56"
+    QString amount;      // "R$ 1.234,56", or kFreeAmountText for a code without amount
     QString description; // empty when the code has none
     QString key;         // "Chave CPF: 123.456.789-89"
     QString code;        // the complete code, to copy by hand

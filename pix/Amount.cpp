@@ -1,16 +1,13 @@
 #include "pix/Amount.h"
 
+#include "pix/Digits.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace {
 
 constexpr std::int64_t kMaxCentavos = std::numeric_limits<std::int64_t>::max();
-
-bool isDigit(char ch)
-{
-    return ch >= '0' && ch <= '9';
-}
 
 std::string_view trimBlanks(std::string_view text)
 {
@@ -28,14 +25,6 @@ bool appendDigit(std::int64_t& value, char digit)
     if (value > (kMaxCentavos - d) / 10)
         return false;
     value = value * 10 + d;
-    return true;
-}
-
-bool allDigits(std::string_view text)
-{
-    for (const char ch : text)
-        if (!isDigit(ch))
-            return false;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "pix/AsciiText.h"
 
+#include "pix/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -69,46 +71,21 @@ char asciiFor(char32_t codePoint)
     return '?';
 }
 
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 // Decodes the code point starting at text[pos] and advances pos past it. A malformed
 // sequence yields U+FFFD and consumes a single byte.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos]);
-    int length = 0;
-    char32_t codePoint = 0;
-    char32_t minimum = 0;
     if (lead < 0x80) {
         ++pos;
         return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, codePoint = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, codePoint = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, codePoint = lead & 0x07, minimum = 0x10000;
     }
-    constexpr char32_t kReplacement = 0xFFFD;
-    if (length == 0 || pos + length > text.size()) {
+    const std::size_t length = utf8SequenceLength(text, pos);
+    if (length == 0) {
         ++pos;
-        return kReplacement;
+        return 0xFFFD;
     }
-    for (int i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[pos + i]);
-        if (!isContinuation(byte)) {
-            ++pos;
-            return kReplacement;
-        }
-        codePoint = (codePoint << 6) | (byte & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-        ++pos;
-        return kReplacement;
-    }
+    const char32_t codePoint = utf8CodePoint(text, pos, length);
     pos += length;
     return codePoint;
 }

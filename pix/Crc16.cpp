@@ -1,5 +1,7 @@
 #include "pix/Crc16.h"
 
+#include <cstdio>
+
 std::uint16_t Crc16(std::string_view texto, std::uint16_t Polynom, std::uint16_t Seed)
 {
     std::uint16_t crc = Seed;
@@ -13,4 +15,11 @@ std::uint16_t Crc16(std::string_view texto, std::uint16_t Polynom, std::uint16_t
         }
     }
     return crc;
+}
+
+std::string PixCrcText(std::string_view payload)
+{
+    char digits[5];
+    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(Crc16(payload, kPixCrcPolynom, kPixCrcSeed)));
+    return digits;
 }

@@ -30,7 +30,7 @@ std::string orDefault(const std::string& value, std::string_view fallback)
     return value.empty() ? std::string(fallback) : value;
 }
 
-std::string pixAmount(const std::string& pmValorPix, const RegionalSettings& settings)
+Amount pixAmount(const std::string& pmValorPix, const RegionalSettings& settings)
 {
     const auto amount = parseAmount(pmValorPix, settings);
     if (amount ? *amount > kMaxPixAmount : isAmountText(pmValorPix, settings))
@@ -38,8 +38,7 @@ std::string pixAmount(const std::string& pmValorPix, const RegionalSettings& set
     if (!amount)
         throw PixError("Valor inválido: \"" + pmValorPix + "\" (use apenas dígitos e \""
                        + settings.decimalSeparator + "\" como separador decimal)");
-    // The code always carries a decimal point, whatever the regional separator.
-    return formatAmount(*amount, RegionalSettings{"."});
+    return *amount;
 }
 
 } // namespace
@@ -64,7 +63,10 @@ std::string MontaPixRapido(const std::string& pmChave, const std::string& pmDesc
                               : "Chave PIX e descrição muito longas (máximo 73 caracteres somadas)");
     payload += "52040000";
     payload += "5303986";
-    payload += dataObject("54", pixAmount(pmValorPix, settings), "Valor muito longo");
+    // An amount of zero leaves object 54 out: the payer's app then asks for the amount.
+    // The code always carries a decimal point, whatever the regional separator.
+    if (const Amount amount = pixAmount(pmValorPix, settings); amount != Amount{})
+        payload += dataObject("54", formatAmount(amount, RegionalSettings{"."}), "Valor muito longo");
     payload += "5802BR";
     payload += dataObject("59", toAscii(orDefault(pmMerchant, "ANONIMO")),
                           "Nome do recebedor muito longo (máximo 99 caracteres)");
@@ -78,9 +80,7 @@ std::string MontaPixRapido(const std::string& pmChave, const std::string& pmDesc
 
 std::string CompletaPix(std::string_view payload)
 {
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", Crc16(payload, kPixCrcPolynom, kPixCrcSeed));
-    return std::string(payload) + digits;
+    return std::string(payload) + PixCrcText(payload);
 }
 
 std::string ReturnLengthAndString(std::string_view strData)

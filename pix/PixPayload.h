@@ -18,6 +18,7 @@ public:
 inline constexpr std::string_view kMensagemChaveEmBranco = "Chave Pix não pode ser em branco";
 
 // Builds the static PIX payload (BR Code) from "000201" up to and including "6304".
+// An amount of zero leaves the amount object out (the payer types it).
 // Returns "" when pmChave is empty. Throws PixError when pmValorPix cannot be read
 // with the given settings or when a value is too long for its two-digit length.
 std::string MontaPixRapido(const std::string& pmChave, const std::string& pmDescritivo,

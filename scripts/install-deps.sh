@@ -6,14 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev libqrencode-dev libqrcodegencpp-dev qrencode
   python3-aiosmtpd spamassassin poppler-utils
   fonts-dejavu-core xdg-utils
   librsvg2-bin qtkeychain-qt6-dev
-  dpkg-dev desktop-file-utils appstream groff-base man-db bash-completion
+  dpkg-dev desktop-file-utils appstream lintian groff-base man-db bash-completion
   dbus dbus-daemon gnome-keyring
 )
 

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 MessageBox::MessageBox(QWidget* owner)
     : mOwner(owner)
@@ -21,4 +22,22 @@ void MessageBox::show(const QString& text) const
 void MessageBox::setSink(Sink sink)
 {
     mSink = std::move(sink);
+}
+
+bool MessageBox::ask(const QString& question) const
+{
+    if (mQuestionSink)
+        return mQuestionSink(question);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), question, QMessageBox::NoButton, mOwner);
+    QPushButton* yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void MessageBox::setQuestionSink(QuestionSink sink)
+{
+    mQuestionSink = std::move(sink);
 }

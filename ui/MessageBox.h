@@ -18,7 +18,15 @@ public:
     void show(const QString& text) const;
     void setSink(Sink sink);
 
+    // A yes-or-no question in the same kind of box, with "Sim" and "Não" ("Não" the
+    // default, Esc answering it); true for yes. Once a question sink is set, the sink
+    // answers instead.
+    using QuestionSink = std::function<bool(const QString& question)>;
+    bool ask(const QString& question) const;
+    void setQuestionSink(QuestionSink sink);
+
 private:
     QWidget* mOwner;
     Sink mSink;
+    QuestionSink mQuestionSink;
 };

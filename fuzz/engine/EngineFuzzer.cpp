@@ -123,15 +123,15 @@ void checkRefusal(const QREncoder& encoder, const std::string& data)
     const QRSymbolInput& in = encoder.input();
     std::vector<QrSegment> segments;
     // The structured-append header takes 20 bits, as a 16-bit ECI segment does.
-    if (in.FMode == qrConnect)
+    if (in.series == qrConnect)
         segments.emplace_back(QrSegment::Mode::ECI, 0, std::vector<bool>(16));
-    if (in.FEmode >= 0) {
-        const auto segment = segmentOf(in.FEmode, data);
+    if (in.mode >= 0) {
+        const auto segment = segmentOf(in.mode, data);
         if (!segment)
             return;
         segments.push_back(*segment);
-        fuzzCheck(!oracleFits(segments, in.FVersion, in.FEclevel),
-                  "refused data that fits in mode " + std::to_string(in.FEmode));
+        fuzzCheck(!oracleFits(segments, in.version, in.level),
+                  "refused data that fits in mode " + std::to_string(in.mode));
         return;
     }
     // Automatic segmentation merges runs of character classes only where that is no
@@ -145,7 +145,7 @@ void checkRefusal(const QREncoder& encoder, const std::string& data)
         segments.push_back(*segmentOf(mode, data.substr(start, end - start)));
         start = end;
     }
-    fuzzCheck(!oracleFits(segments, in.FVersion, in.FEclevel),
+    fuzzCheck(!oracleFits(segments, in.version, in.level),
               "automatic mode refused data that fits in " + std::to_string(segments.size() - header) + " segments");
 }
 
@@ -161,19 +161,19 @@ void checkSymbol(const QREncoder& encoder, const std::string& data, int requeste
     const auto decoded = decodeModules(n, [&](int row, int column) { return encoder.isBlack(row, column); }, 3);
     fuzzCheck(decoded.size() == 1, "symbol decodes to " + std::to_string(decoded.size()) + " symbols");
     fuzzCheck(decoded[0].bytes == data, "symbol decodes to other bytes");
-    fuzzCheck(decoded[0].ecLevel == std::string(1, "LMQH"[in.FEclevel]), "symbol decodes at another level");
-    if (in.FMode == qrConnect) {
-        fuzzCheck(decoded[0].sequenceIndex == in.icount - 1 && decoded[0].sequenceSize == in.FCount,
+    fuzzCheck(decoded[0].ecLevel == std::string(1, "LMQH"[in.level]), "symbol decodes at another level");
+    if (in.series == qrConnect) {
+        fuzzCheck(decoded[0].sequenceIndex == in.number - 1 && decoded[0].sequenceSize == in.count,
                   "symbol decodes at another series position");
-        fuzzCheck(decoded[0].sequenceId == std::to_string(in.FParity), "symbol decodes with another parity");
+        fuzzCheck(decoded[0].sequenceId == std::to_string(in.parity), "symbol decodes with another parity");
         return;
     }
-    if (in.FEmode < 0)
+    if (in.mode < 0)
         return;
-    const auto segment = segmentOf(in.FEmode, data);
-    fuzzCheck(segment.has_value(), "encoded bytes mode " + std::to_string(in.FEmode) + " cannot carry");
-    const QrCode oracle = QrCode::encodeSegments({*segment}, kEcc[in.FEclevel], in.FVersion,
-                                                 in.FVersion, mask, false);
+    const auto segment = segmentOf(in.mode, data);
+    fuzzCheck(segment.has_value(), "encoded bytes mode " + std::to_string(in.mode) + " cannot carry");
+    const QrCode oracle = QrCode::encodeSegments({*segment}, kEcc[in.level], in.version,
+                                                 in.version, mask, false);
     fuzzCheck(oracle.getSize() == n, "matrix size differs from qrcodegen's");
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
@@ -189,15 +189,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     // The work areas are large; keep them off the stack.
     auto encoder = std::make_unique<QREncoder>();
     QRSymbolInput symbolInput;
-    symbolInput.FVersion = provider.ConsumeIntegralInRange(1, QR_VER_MAX);
-    symbolInput.FEclevel = provider.ConsumeIntegralInRange(0, QR_ECL_MAX - 1);
-    symbolInput.FEmode = provider.ConsumeIntegralInRange(-1, QR_EM_MAX - 1);
-    symbolInput.FMasktype = provider.ConsumeIntegralInRange(-1, QR_MPT_MAX - 1);
+    symbolInput.version = provider.ConsumeIntegralInRange(1, QR_VER_MAX);
+    symbolInput.level = provider.ConsumeIntegralInRange(0, QR_ECL_MAX - 1);
+    symbolInput.mode = provider.ConsumeIntegralInRange(-1, QR_EM_MAX - 1);
+    symbolInput.mask = provider.ConsumeIntegralInRange(-1, QR_MPT_MAX - 1);
     if (provider.ConsumeBool()) {
-        symbolInput.FMode = qrConnect;
-        symbolInput.FCount = provider.ConsumeIntegralInRange(2, QR_CNN_MAX);
-        symbolInput.icount = provider.ConsumeIntegralInRange(1, symbolInput.FCount);
-        symbolInput.FParity = provider.ConsumeIntegral<std::uint8_t>();
+        symbolInput.series = qrConnect;
+        symbolInput.count = provider.ConsumeIntegralInRange(2, QR_CNN_MAX);
+        symbolInput.number = provider.ConsumeIntegralInRange(1, symbolInput.count);
+        symbolInput.parity = provider.ConsumeIntegral<std::uint8_t>();
     }
     const int shape = provider.ConsumeIntegralInRange(0, QR_EM_MAX);
     const std::string data = shaped(provider.ConsumeRemainingBytesAsString(), shape);
@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         return 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
     const int length = static_cast<int>(data.size());
-    fuzzCheck(encoder->setInput(symbolInput) && encoder->setEmode(symbolInput.FEmode) && encoder->setMasktype(symbolInput.FMasktype),
+    fuzzCheck(encoder->setInput(symbolInput) && encoder->setEmode(symbolInput.mode) && encoder->setMasktype(symbolInput.mask),
               "input refused");
     // The query must agree with the encoding it predicts.
     const QRFit fit = encoder->fits(bytes, length, symbolInput);
@@ -216,6 +216,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     if (!encoded)
         checkRefusal(*encoder, data);
     else
-        checkSymbol(*encoder, data, symbolInput.FMasktype);
+        checkSymbol(*encoder, data, symbolInput.mask);
     return 0;
 }

@@ -190,18 +190,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto fieldOrDefault = [](const std::string& field, const char* fallback) {
         return toAscii(field.empty() ? fallback : field);
     };
-    expectObjects(objects,
-                  {{"00", "01"}, {"26", objects.size() > 1 ? objects[1].value : ""}, {"52", "0000"}, {"53", "986"},
-                   {"54", *expected}, {"58", "BR"}, {"59", fieldOrDefault(merchant, "ANONIMO")},
-                   {"60", fieldOrDefault(city, "CIDADE")}, {"62", objects.size() > 8 ? objects[8].value : ""},
-                   {"63", crc}},
-                  "the code");
+    // An amount of zero leaves object 54 out.
+    const bool freeAmount = *expected == "0.00";
+    const std::size_t additionalData = freeAmount ? 7 : 8;
+    std::vector<DataObject> top = {{"00", "01"}, {"26", objects.size() > 1 ? objects[1].value : ""}, {"52", "0000"}, {"53", "986"}};
+    if (!freeAmount)
+        top.push_back({"54", *expected});
+    top.insert(top.end(), {{"58", "BR"}, {"59", fieldOrDefault(merchant, "ANONIMO")}, {"60", fieldOrDefault(city, "CIDADE")},
+                           {"62", objects.size() > additionalData ? objects[additionalData].value : ""}, {"63", crc}});
+    expectObjects(objects, top, "the code");
 
     std::vector<DataObject> account = {{"00", "br.gov.bcb.pix"}, {"01", toAscii(key)}};
     if (!description.empty())
         account.push_back({"02", toAscii(description)});
     expectObjects(objectsOf(objects[1].value, "the account object"), account, "the account object");
-    expectObjects(objectsOf(objects[8].value, "the additional data"), {{"05", fieldOrDefault(txid, "***")}},
+    expectObjects(objectsOf(objects[additionalData].value, "the additional data"), {{"05", fieldOrDefault(txid, "***")}},
                   "the additional data");
 
     // ASCII text passes through unchanged.

@@ -425,3 +425,17 @@ SmtpResult SmtpClient::send(const SmtpSettings& settings, const MailMessage& mes
     }
     return {false, failureReason(outcome, settings)};
 }
+
+void connectSmtpLog(SmtpClient& client, QObject* context, const std::function<void(const QString&)>& line)
+{
+    const auto fixed = [line](const char* text) { return [line, text] { line(QString::fromUtf8(text)); }; };
+    QObject::connect(&client, &SmtpClient::status, context, line);
+    QObject::connect(&client, &SmtpClient::workBegin, context, fixed(kLogWorkBegin));
+    QObject::connect(&client, &SmtpClient::workEnd, context, fixed(kLogWorkEnd));
+    QObject::connect(&client, &SmtpClient::tlsNotAvailable, context, fixed(kLogTlsNotAvailable));
+    QObject::connect(&client, &SmtpClient::loginNotOffered, context, fixed(kLogLoginNotOffered));
+    QObject::connect(&client, &SmtpClient::failedRecipient, context,
+                     [line](const QString& address, int, const QString& reason) {
+                         line(refusedRecipientLogLine(address, reason));
+                     });
+}

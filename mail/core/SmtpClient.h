@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 enum class SmtpTls {
     None,      // plain text throughout
@@ -73,3 +74,7 @@ signals:
     // A login was given and the server, after its last EHLO, offered none.
     void loginNotOffered();
 };
+
+// Passes the client's transmission log to line, one line at a time: the server's replies
+// and the log's own lines. The connections live as long as context, on whose thread line runs.
+void connectSmtpLog(SmtpClient& client, QObject* context, const std::function<void(const QString&)>& line);

@@ -84,12 +84,7 @@ TFormSendMail::TFormSendMail(const QString& code, const QImage& picture, const S
       mPasswords(std::make_unique<PasswordStore>()), Smtp(new SmtpClient(this))
 {
     buildControls();
-    connect(Smtp, &SmtpClient::status, this, &TFormSendMail::SmtpStatus);
-    connect(Smtp, &SmtpClient::workBegin, this, &TFormSendMail::SmtpWorkBegin);
-    connect(Smtp, &SmtpClient::workEnd, this, &TFormSendMail::SmtpWorkEnd);
-    connect(Smtp, &SmtpClient::failedRecipient, this, &TFormSendMail::SmtpFailedRecipient);
-    connect(Smtp, &SmtpClient::tlsNotAvailable, this, &TFormSendMail::SmtpTLSNotAvailable);
-    connect(Smtp, &SmtpClient::loginNotOffered, this, &TFormSendMail::SmtpLoginNotOffered);
+    connectSmtpLog(*Smtp, this, [this](const QString& line) { LogEmail(line); });
 }
 
 TFormSendMail::~TFormSendMail()
@@ -394,36 +389,6 @@ void TFormSendMail::setSending(bool sending)
 void TFormSendMail::LogEmail(const QString& msg)
 {
     mLogMemo->appendPlainText(transmissionLogLine(QDateTime::currentDateTime(), QLocale(), msg));
-}
-
-void TFormSendMail::SmtpStatus(const QString& statusText)
-{
-    LogEmail(statusText);
-}
-
-void TFormSendMail::SmtpWorkBegin()
-{
-    LogEmail(QString::fromUtf8(kLogWorkBegin));
-}
-
-void TFormSendMail::SmtpWorkEnd()
-{
-    LogEmail(QString::fromUtf8(kLogWorkEnd));
-}
-
-void TFormSendMail::SmtpFailedRecipient(const QString& address, int, const QString& text)
-{
-    LogEmail(refusedRecipientLogLine(address, text));
-}
-
-void TFormSendMail::SmtpTLSNotAvailable()
-{
-    LogEmail(QString::fromUtf8(kLogTlsNotAvailable));
-}
-
-void TFormSendMail::SmtpLoginNotOffered()
-{
-    LogEmail(QString::fromUtf8(kLogLoginNotOffered));
 }
 
 void TFormSendMail::showMessage(const QString& text)

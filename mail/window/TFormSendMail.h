@@ -53,12 +53,6 @@ protected:
 private slots:
     void edLoginChange(const QString& login);
     void cbShowSenhaClick(bool checked);
-    void SmtpStatus(const QString& statusText);
-    void SmtpWorkBegin();
-    void SmtpWorkEnd();
-    void SmtpFailedRecipient(const QString& address, int code, const QString& text);
-    void SmtpTLSNotAvailable();
-    void SmtpLoginNotOffered();
 
 private:
     void buildControls();

@@ -29,7 +29,7 @@ void TQRCode::PaintSymbolCode()
 {
     Clear();
     if (FAutoVersion)
-        ChangeInput([this](QRSymbolInput& in) { in.FVersion = FEncoder->GetVersion(FLen); });
+        ChangeInput([this](QRSymbolInput& in) { in.version = FEncoder->GetVersion(FLen); });
     SetImageSize(SymbolWidth(), SymbolHeight());
     if (!FSymbolEnabled)
         return;
@@ -49,36 +49,44 @@ void TQRCode::PaintSymbolCode()
         Clear();
 }
 
-std::span<const std::uint8_t> TQRCode::SymbolData(int Number) const
+std::span<const std::uint8_t> TQRCode::SymbolData(const Offsets& Division, int Number) const
 {
     const auto* data = reinterpret_cast<const std::uint8_t*>(FMemory.constData());
-    const auto start = static_cast<std::size_t>(offsets[static_cast<std::size_t>(Number - 1)]);
-    const auto end = static_cast<std::size_t>(offsets[static_cast<std::size_t>(Number)]);
+    const auto start = static_cast<std::size_t>(Division[static_cast<std::size_t>(Number - 1)]);
+    const auto end = static_cast<std::size_t>(Division[static_cast<std::size_t>(Number)]);
     return {data + start, end - start};
 }
 
 bool TQRCode::LoadSymbol(int Number)
 {
     QRSymbolInput input = FEncoder->input();
-    input.icount = Number;
-    const auto data = SymbolData(Number);
+    input.number = Number;
+    const auto data = SymbolData(offsets, Number);
     return FEncoder->setInput(input) && FEncoder->setSource(data.data(), static_cast<int>(data.size()));
 }
 
-QRFit TQRCode::FitsVersion(int Version)
+QRFit TQRCode::FitsVersion(int Version) const
 {
-    CheckOffset();
-    CheckParity();
+    Offsets division;
     QRSymbolInput input = FEncoder->input();
-    input.FVersion = Version;
-    for (int number = 1; number <= Count(); ++number) {
-        input.icount = number;
-        const auto data = SymbolData(number);
+    input.version = Version;
+    input.count = DivideData(division);
+    input.series = SeriesOf(input.count, input.series);
+    for (input.number = 1; input.number <= input.count; ++input.number) {
+        const auto data = SymbolData(division, input.number);
         const QRFit fit = FEncoder->fits(data.data(), static_cast<int>(data.size()), input);
         if (fit != QRFit::Fits)
             return fit;
     }
     return QRFit::Fits;
+}
+
+int TQRCode::SmallestFittingVersion() const
+{
+    for (int version = 1; version <= QR_VER_MAX; ++version)
+        if (FitsVersion(version) == QRFit::Fits)
+            return version;
+    return 0;
 }
 
 bool TQRCode::PaintSymbolCodeB(const SymbolCell& Cell)
@@ -214,17 +222,17 @@ void TQRCode::SetMode(TQRMode Value)
 {
     ChangeInputAndRepaint([Value](QRSymbolInput& in) {
         switch (Value) {
-        case qrSingle: in.FCount = 1; break;
-        case qrConnect: in.FCount = std::clamp(in.FCount, 2, QR_CNN_MAX); break;
-        case qrPlus: in.FCount = std::clamp(in.FCount, 2, QR_PLS_MAX); break;
+        case qrSingle: in.count = 1; break;
+        case qrConnect: in.count = std::clamp(in.count, 2, QR_CNN_MAX); break;
+        case qrPlus: in.count = std::clamp(in.count, 2, QR_PLS_MAX); break;
         }
-        in.FMode = Value;
+        in.series = Value;
     });
 }
 
 void TQRCode::SetCount(int Value)
 {
-    ChangeInputAndRepaint([Value](QRSymbolInput& in) { in.FCount = Value; });
+    ChangeInputAndRepaint([Value](QRSymbolInput& in) { in.count = Value; });
 }
 
 void TQRCode::SetColumn(int Value) { StoreInRangeAndRepaint(FColumn, Value, 1, QR_PLS_MAX); }
@@ -266,7 +274,7 @@ void TQRCode::SetSymbolSpaceRight(int Value) { StoreAndRepaint(FSymbolSpaceRight
 void TQRCode::SetVersion(int Value)
 {
     const int version = Value == 0 ? FEncoder->GetVersion(FLen) : Value;
-    ChangeInputAndRepaint([version](QRSymbolInput& in) { in.FVersion = version; });
+    ChangeInputAndRepaint([version](QRSymbolInput& in) { in.version = version; });
 }
 
 void TQRCode::SetEmode(int Value)
@@ -277,7 +285,7 @@ void TQRCode::SetEmode(int Value)
 
 void TQRCode::SetEclevel(int Value)
 {
-    ChangeInputAndRepaint([Value](QRSymbolInput& in) { in.FEclevel = Value; });
+    ChangeInputAndRepaint([Value](QRSymbolInput& in) { in.level = Value; });
 }
 
 void TQRCode::SetMasktype(int Value)

@@ -55,9 +55,13 @@ public:
     // The engine, holding the matrix of the last symbol encoded.
     const QREncoder& Encoder() const { return *FEncoder; }
 
-    // Whether every symbol of the series fits Version without painting anything (it
-    // divides the data as a paint does); the first refusal otherwise.
-    QRFit FitsVersion(int Version);
+    // Whether every symbol of the series would fit Version, divided as a paint would
+    // divide it; the first refusal otherwise. Paints nothing and changes no property.
+    QRFit FitsVersion(int Version) const;
+    // The smallest version every symbol fits, found by encoding (capacity does not
+    // always grow with the version); 0 when none does. AutoVersion and Version 0 keep
+    // sizing by capacity alone (GetVersion), as they always have.
+    int SmallestFittingVersion() const;
 
     virtual void PaintSymbolCode();
     virtual void Clear();
@@ -84,15 +88,15 @@ public:
     bool BinaryOperation() const { return FBinaryOperation; }
     void SetBinaryOperation(bool Value);
     // qrSingle (Count 1), qrConnect (Count clamped to 2..16) or qrPlus (2..1024); repaints.
-    TQRMode Mode() const { return FEncoder->input().FMode; }
+    TQRMode Mode() const { return FEncoder->input().series; }
     void SetMode(TQRMode Value);
     // 1..1024; repaints. A paint lowers it to the symbols the data really makes.
-    int Count() const { return FEncoder->input().FCount; }
+    int Count() const { return FEncoder->input().count; }
     void SetCount(int Value);
     // Symbols per row of the picture, 1..1024; repaints.
     int Column() const { return FColumn; }
     void SetColumn(int Value);
-    int Parity() const { return FEncoder->input().FParity; }
+    int Parity() const { return FEncoder->input().parity; }
     // nbrNone..nbrIfVoid; repaints only when Count is above 1.
     TNumbering Numbering() const { return FNumbering; }
     void SetNumbering(TNumbering Value);
@@ -133,16 +137,16 @@ public:
     void SetSymbolSpaceRight(int Value);
 
     // 1..40, or 0 for the smallest version sized by the data length; repaints.
-    int Version() const { return FEncoder->input().FVersion; }
+    int Version() const { return FEncoder->input().version; }
     void SetVersion(int Value);
     // -1 (automatic segmentation) or a mode 0..3; repaints.
-    int Emode() const { return FEncoder->input().FEmode; }
+    int Emode() const { return FEncoder->input().mode; }
     void SetEmode(int Value);
     // QR_ECL_L..QR_ECL_H; repaints.
-    int Eclevel() const { return FEncoder->input().FEclevel; }
+    int Eclevel() const { return FEncoder->input().level; }
     void SetEclevel(int Value);
     // -1 (best by penalty) or a mask 0..7; repaints.
-    int Masktype() const { return FEncoder->input().FMasktype; }
+    int Masktype() const { return FEncoder->input().mask; }
     void SetMasktype(int Value);
     int MasktypeR() const { return FEncoder->usedMasktype(); }
     int Capacity() const { return FEncoder->GetCapacity(); }
@@ -209,8 +213,15 @@ private:
     void ChangeInput(const std::function<void(QRSymbolInput&)>& Change);
     // The same, and repaints when the engine takes the change (all values in range).
     void ChangeInputAndRepaint(const std::function<void(QRSymbolInput&)>& Change);
-    // The bytes of symbol Number (1-based) of the series.
-    std::span<const std::uint8_t> SymbolData(int Number) const;
+    // Where each symbol's bytes start, and entry Count where the data ends.
+    using Offsets = std::array<std::int32_t, QR_PLS_MAX + 1>;
+    // Divides the data into at most Count symbols, never inside a Shift JIS
+    // character; returns the number of symbols made.
+    int DivideData(Offsets& Division) const;
+    // The series kind a division into Symbols symbols takes, from the one asked for.
+    static TQRMode SeriesOf(int Symbols, TQRMode Asked);
+    // The bytes of symbol Number (1-based) of a division.
+    std::span<const std::uint8_t> SymbolData(const Offsets& Division, int Number) const;
     // Gives the engine symbol Number and its bytes; false when they exceed a symbol.
     bool LoadSymbol(int Number);
     bool PaintSymbolCodeB(const SymbolCell& Cell);
@@ -232,7 +243,7 @@ private:
     bool SetImageSize(qint64 Width, qint64 Height);
 
     std::unique_ptr<QREncoder> FEncoder; // 150 KB of work areas: kept off the stack
-    std::array<std::int32_t, QR_PLS_MAX + 1> offsets{};
+    Offsets offsets{};
     QImage FImage;
     bool FAutoVersion = false;
     QByteArray FCode;

@@ -1,7 +1,7 @@
 // Picture layout and the drawing of one symbol with its comments.
 #include "qrcode/component/TQRCode.h"
 
-#include "qrcode/engine/QRDarkRuns.h"
+#include "qrcode/component/QRDarkRuns.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -29,7 +29,7 @@ int characterStart(const std::uint8_t* data, int c, int q)
 
 } // namespace
 
-void TQRCode::CheckOffset()
+int TQRCode::DivideData(Offsets& Division) const
 {
     const int L = FLen;
     const int C = std::clamp(std::min(Count(), L), 1, QR_PLS_MAX);
@@ -39,7 +39,7 @@ void TQRCode::CheckOffset()
         ++d;
 
     const auto* data = reinterpret_cast<const std::uint8_t*>(FMemory.constData());
-    offsets[0] = 0;
+    Division[0] = 0;
     int k = 1;
     int p = d;
     int charStart = 0;
@@ -47,27 +47,36 @@ void TQRCode::CheckOffset()
         // Never split a Shift JIS double-byte character.
         charStart = characterStart(data, charStart, p);
         if (charStart != p && QREncoder::Kanji2Data[data[p]]) {
-            if (offsets[k - 1] < p - 1)
+            if (Division[k - 1] < p - 1)
                 --p;
             else if (p + 1 >= L)
                 break;
             else
                 ++p;
         }
-        offsets[k] = p;
+        Division[k] = p;
         ++k;
         p += d;
     }
-    offsets[k] = L;
+    Division[k] = L;
+    return k;
+}
 
-    ChangeInput([k](QRSymbolInput& in) {
-        in.FCount = k;
-        if (k == 1)
-            in.FMode = qrSingle;
-        else if (k > QR_CNN_MAX)
-            in.FMode = qrPlus;
-        else if (in.FMode == qrSingle)
-            in.FMode = qrConnect;
+TQRMode TQRCode::SeriesOf(int Symbols, TQRMode Asked)
+{
+    if (Symbols == 1)
+        return qrSingle;
+    if (Symbols > QR_CNN_MAX)
+        return qrPlus;
+    return Asked == qrSingle ? qrConnect : Asked;
+}
+
+void TQRCode::CheckOffset()
+{
+    const int symbols = DivideData(offsets);
+    ChangeInput([symbols](QRSymbolInput& in) {
+        in.count = symbols;
+        in.series = SeriesOf(symbols, in.series);
     });
 }
 
@@ -111,7 +120,7 @@ void TQRCode::CheckParity()
         std::uint8_t parity = 0;
         for (const char byte : FMemory)
             parity ^= static_cast<std::uint8_t>(byte);
-        ChangeInput([parity](QRSymbolInput& in) { in.FParity = parity; });
+        ChangeInput([parity](QRSymbolInput& in) { in.parity = parity; });
     }
 }
 

@@ -78,3 +78,31 @@ private:
 
 // A line of the largest symbol (177 modules).
 using QRBitLine = QRBits<3>;
+
+// Transposes a 64 x 64 bit matrix in place: bit c of word r becomes bit r of word c.
+// Swaps the off-diagonal halves, then quarters within each half, and so on.
+constexpr void transpose64(std::uint64_t (&a)[64])
+{
+    std::uint64_t keep = 0x00000000FFFFFFFF;
+    for (int s = 32; s != 0; s >>= 1, keep ^= keep << s)
+        for (int k = 0; k < 64; k = ((k | s) + 1) & ~s) { // every k with bit s clear
+            const std::uint64_t t = ((a[k] >> s) ^ a[k | s]) & keep;
+            a[k] ^= t << s;
+            a[k | s] ^= t;
+        }
+}
+
+// The columns of an n x n bit matrix given by its rows, 64 x 64 blocks at a time.
+inline void transposeLines(const QRBitLine* rows, QRBitLine* cols, int n)
+{
+    const int words = (n + 63) / 64;
+    for (int rw = 0; rw < words; ++rw)
+        for (int cw = 0; cw < words; ++cw) {
+            std::uint64_t block[64];
+            for (int r = 0; r < 64; ++r)
+                block[r] = 64 * rw + r < n ? rows[64 * rw + r].w[cw] : 0;
+            transpose64(block);
+            for (int c = 0; c < 64 && 64 * cw + c < n; ++c)
+                cols[64 * cw + c].w[rw] = block[c];
+        }
+}

@@ -86,7 +86,7 @@ std::int8_t QREncoder::CharClassOf(const std::uint8_t* src, int len)
 
 int QREncoder::qrGetEncodedLength(int mode, int len) const
 {
-    int bits = 4 + vertable[FInput.FVersion].nlen[mode];
+    int bits = 4 + vertable[symbolInput.version].nlen[mode];
     switch (mode) {
     case QR_EM_NUMERIC:
         return bits + 10 * (len / 3) + (len % 3 == 1 ? 4 : len % 3 == 2 ? 7 : 0);
@@ -150,11 +150,11 @@ void QREncoder::qrInitDataWord()
     std::memset(dataword, 0, sizeof dataword);
     dwpos = 0;
     dwbit = 7;
-    if (FInput.FMode == qrConnect) {
+    if (symbolInput.series == qrConnect) {
         qrAddDataBits(4, structuredAppendIndicator);
-        qrAddDataBits(4, static_cast<std::uint32_t>(FInput.icount - 1));
-        qrAddDataBits(4, static_cast<std::uint32_t>(FInput.FCount - 1));
-        qrAddDataBits(8, static_cast<std::uint32_t>(FInput.FParity));
+        qrAddDataBits(4, static_cast<std::uint32_t>(symbolInput.number - 1));
+        qrAddDataBits(4, static_cast<std::uint32_t>(symbolInput.count - 1));
+        qrAddDataBits(8, static_cast<std::uint32_t>(symbolInput.parity));
     }
 }
 
@@ -175,7 +175,7 @@ void QREncoder::qrAddDataBits(int n, std::uint32_t w)
 
 int QREncoder::qrRemainedDataBits() const
 {
-    return (vertable[FInput.FVersion].ecl[FInput.FEclevel].datawords - dwpos) * 8 - (7 - dwbit);
+    return (vertable[symbolInput.version].ecl[symbolInput.level].datawords - dwpos) * 8 - (7 - dwbit);
 }
 
 void QREncoder::qrTerminateDataWord()
@@ -196,7 +196,7 @@ void QREncoder::qrTerminateDataWord()
 // first byte the mode cannot carry.
 int QREncoder::qrWriteSegment(int mode, const std::uint8_t* src, int len)
 {
-    const int nlen = vertable[FInput.FVersion].nlen[mode];
+    const int nlen = vertable[symbolInput.version].nlen[mode];
     qrAddDataBits(4, modeid[mode]);
     qrAddDataBits(nlen, static_cast<std::uint32_t>(mode == QR_EM_KANJI ? len / 2 : len));
 
@@ -246,9 +246,9 @@ int QREncoder::qrWriteSegment(int mode, const std::uint8_t* src, int len)
 int QREncoder::qrEncodeDataWordM()
 {
     qrInitDataWord();
-    if (qrGetEncodedLength(FInput.FEmode, srclen) > qrRemainedDataBits())
+    if (qrGetEncodedLength(symbolInput.mode, srclen) > qrRemainedDataBits())
         return -1;
-    if (qrWriteSegment(FInput.FEmode, source, srclen) < 0)
+    if (qrWriteSegment(symbolInput.mode, source, srclen) < 0)
         return -1;
     qrTerminateDataWord();
     return 0;

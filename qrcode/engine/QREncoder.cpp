@@ -11,10 +11,10 @@ bool within(int value, int low, int high)
 
 bool valid(const QRSymbolInput& in)
 {
-    return within(in.FVersion, 1, QR_VER_MAX) && within(in.FEclevel, 0, QR_ECL_MAX - 1) &&
-           within(in.FEmode, -1, QR_EM_MAX - 1) && within(in.FMasktype, -1, QR_MPT_MAX - 1) &&
-           within(in.FMode, qrSingle, qrPlus) && within(in.FCount, 1, QR_PLS_MAX) && within(in.FParity, 0, 255) &&
-           within(in.icount, 1, QR_PLS_MAX);
+    return within(in.version, 1, QR_VER_MAX) && within(in.level, 0, QR_ECL_MAX - 1) &&
+           within(in.mode, -1, QR_EM_MAX - 1) && within(in.mask, -1, QR_MPT_MAX - 1) &&
+           within(in.series, qrSingle, qrPlus) && within(in.count, 1, QR_PLS_MAX) && within(in.parity, 0, 255) &&
+           within(in.number, 1, QR_PLS_MAX);
 }
 
 } // namespace
@@ -28,7 +28,7 @@ bool QREncoder::setInput(const QRSymbolInput& value)
 {
     if (!valid(value))
         return false;
-    FInput = value;
+    symbolInput = value;
     return true;
 }
 
@@ -36,7 +36,7 @@ bool QREncoder::setEmode(int emode)
 {
     if (!within(emode, -1, QR_EM_MAX - 1))
         return false;
-    FInput.FEmode = FEmodeR = emode;
+    symbolInput.mode = FEmodeR = emode;
     return true;
 }
 
@@ -44,7 +44,7 @@ bool QREncoder::setMasktype(int masktype)
 {
     if (!within(masktype, -1, QR_MPT_MAX - 1))
         return false;
-    FInput.FMasktype = FMasktypeR = masktype;
+    symbolInput.mask = FMasktypeR = masktype;
     return true;
 }
 
@@ -60,7 +60,7 @@ bool QREncoder::setSource(const std::uint8_t* data, int len)
 
 int QREncoder::qrEncodeSymbol()
 {
-    const int encoded = FInput.FEmode == -1 ? qrEncodeDataWordA() : qrEncodeDataWordM();
+    const int encoded = symbolInput.mode == -1 ? qrEncodeDataWordA() : qrEncodeDataWordM();
     if (encoded < 0)
         return -1;
     qrComputeECWord();
@@ -78,23 +78,23 @@ QRFit QREncoder::fits(const std::uint8_t* data, int len, const QRSymbolInput& wi
         return QRFit::BadInput;
     if (!setSource(data, len))
         return QRFit::TooLong;
-    const QRSymbolInput kept = FInput;
+    const QRSymbolInput kept = symbolInput;
     const int keptEmodeR = FEmodeR;
-    FInput = with;
+    symbolInput = with;
 
     QRFit fit = QRFit::Fits;
-    if (FInput.FEmode == -1) {
+    if (symbolInput.mode == -1) {
         // Every byte has a mode, so automatic segmentation fails on size alone.
         if (qrEncodeDataWordA() < 0)
             fit = QRFit::TooLong;
     } else {
         qrInitDataWord();
-        if (qrGetEncodedLength(FInput.FEmode, srclen) > qrRemainedDataBits())
+        if (qrGetEncodedLength(symbolInput.mode, srclen) > qrRemainedDataBits())
             fit = QRFit::TooLong;
         else if (qrEncodeDataWordM() < 0)
             fit = QRFit::ModeRefuses;
     }
-    FInput = kept;
+    symbolInput = kept;
     FEmodeR = keptEmodeR;
     return fit;
 }

@@ -38,8 +38,9 @@ inline constexpr int QR_SRC_MAX = 7089;
 inline constexpr int QR_DWD_MAX = 2956;
 inline constexpr int QR_ECW_MAX = 2430;
 inline constexpr int QR_CWD_MAX = 3706;
-inline constexpr int QR_RSD_MAX = 123;
 inline constexpr int QR_RSW_MAX = 68;
+// Error-correction codewords of one block: at most 30, rounded up to whole 64-bit words.
+inline constexpr int QR_ECB_MAX = 32;
 inline constexpr int QR_RSB_MAX = 2;
 inline constexpr int QR_MPT_MAX = 8;
 inline constexpr int QR_APL_MAX = 7;
@@ -102,15 +103,15 @@ enum TQRMode : std::uint8_t { qrSingle = 0, qrConnect = 1, qrPlus = 2 };
 
 // What one symbol is encoded with, besides its bytes.
 struct QRSymbolInput {
-    std::int32_t FVersion = 1;   // 1..QR_VER_MAX
-    std::int32_t FEclevel = QR_ECL_L;
-    std::int32_t FEmode = -1;    // fixed mode 0..QR_EM_MAX-1, or -1 for automatic segmentation
-    std::int32_t FMasktype = -1; // fixed mask 0..QR_MPT_MAX-1, or -1 for the best by penalty
-    // Structured append: qrConnect writes a header of symbol icount of FCount with FParity.
-    TQRMode FMode = qrSingle;
-    std::int32_t FCount = 1;     // 1..QR_PLS_MAX
-    std::int32_t FParity = 0;    // 0..255, of the whole data
-    std::int32_t icount = 1;     // 1..QR_PLS_MAX, the symbol's number in the series
+    std::int32_t version = 1;  // 1..QR_VER_MAX
+    std::int32_t level = QR_ECL_L;
+    std::int32_t mode = -1;    // fixed mode 0..QR_EM_MAX-1, or -1 for automatic segmentation
+    std::int32_t mask = -1;    // fixed mask 0..QR_MPT_MAX-1, or -1 for the best by penalty
+    // Structured append: qrConnect writes a header of symbol number of count with parity.
+    TQRMode series = qrSingle;
+    std::int32_t count = 1;    // 1..QR_PLS_MAX
+    std::int32_t parity = 0;   // 0..255, of the whole data
+    std::int32_t number = 1;   // 1..QR_PLS_MAX, the symbol's place in the series
 };
 
 // Why data does not make a symbol.
@@ -126,7 +127,7 @@ public:
     QREncoder();
 
     // --- Inputs ---------------------------------------------------------------------
-    const QRSymbolInput& input() const { return FInput; }
+    const QRSymbolInput& input() const { return symbolInput; }
     // False, and nothing changes, when a value is outside the range given above.
     bool setInput(const QRSymbolInput& value);
     // A fixed mode or mask is also the one in force until an encoding picks another.
@@ -139,10 +140,10 @@ public:
     // --- Version table --------------------------------------------------------------
     int GetVersion(int len) const; // smallest version whose capacity reaches len, else 40
     int GetCapacity() const;
-    int dimension() const { return vertable[FInput.FVersion].dimension; }
+    int dimension() const { return vertable[symbolInput.version].dimension; }
 
     // --- Encoding -------------------------------------------------------------------
-    // Runs the whole chain for one symbol on the source: data codewords by FEmode,
+    // Runs the whole chain for one symbol on the source: data codewords by the mode,
     // error correction, function patterns, placement, mask, format information.
     // Returns -1 when the data does not fit or the fixed mode cannot carry it.
     int qrEncodeSymbol();
@@ -180,6 +181,7 @@ private:
     int qrEncodeDataWordM();
 
     // --- Reed-Solomon and interleaving ----------------------------------------------
+    void qrMakeGeneratorProducts(int e);
     void qrComputeECWord();
     void qrMakeCodeWord();
 
@@ -210,7 +212,7 @@ private:
     static const qrengine::COORD verinfopos[2][QR_VIN_MAX];
 
     // --- State ------------------------------------------------------------------------
-    QRSymbolInput FInput;
+    QRSymbolInput symbolInput;
     std::int32_t FEmodeR = -1;    // mode last used; sizes GetVersion/GetCapacity
     std::int32_t FMasktypeR = -1; // mask in force
 
@@ -220,7 +222,6 @@ private:
     std::uint8_t dataword[QR_DWD_MAX];
     std::uint8_t ecword[QR_ECW_MAX];
     std::uint8_t codeword[QR_CWD_MAX];
-    std::uint8_t rswork[QR_RSD_MAX];
     std::uint8_t symbol[QR_DIM_MAX][QR_DIM_MAX];
     std::int32_t srclen = 0;
     std::int32_t dwpos = 0;
@@ -230,13 +231,17 @@ private:
     std::int32_t xdir = -1;
     std::int32_t ydir = -1;
 
+    // Every field element t times the generator polynomial in use, coefficient j in
+    // bits 8 (j mod 8) of word j div 8; built when the number of error-correction
+    // codewords changes, so the division takes one table row per data codeword.
+    std::uint64_t generatorProducts[256][QR_ECB_MAX / 8];
+    std::int32_t productsDegree = 0;
+
     // What depends on the version alone, built from its function patterns the first
     // time a symbol of that version is placed: the module of every codeword bit in
-    // placement order, and the packed lines of function modules below.
-    struct ModulePos {
-        std::uint8_t row, column;
-    };
-    ModulePos placementPath[8 * QR_CWD_MAX];
+    // placement order (row * QR_DIM_MAX + column), and the packed lines of function
+    // modules below.
+    std::uint16_t placementPath[8 * QR_CWD_MAX];
     std::int32_t layoutVersion = 0;
 
     // Bit-packed copies of the matrix for mask selection, by row and by column:

@@ -3,6 +3,7 @@
 #include "qrcode/engine/QRPenalty.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 using qrengine::COORD;
@@ -130,21 +131,42 @@ int QREncoder::qrEvaluateMaskPattern()
     return qrpenalty::score(darkrows, darkcols, n);
 }
 
+namespace {
+
+// The QR_MM_DATA flags of modules[0..count-1] as bits 0..count-1 (count <= 8).
+std::uint64_t dataBits(const std::uint8_t* modules, int count)
+{
+    if (count < 8) {
+        std::uint64_t bits = 0;
+        for (int b = 0; b < count; ++b)
+            bits |= static_cast<std::uint64_t>(modules[b] & QR_MM_DATA) << b;
+        return bits;
+    }
+    // Module b in byte b of one word, read at once where the machine stores it so.
+    std::uint64_t flags = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&flags, modules, sizeof flags);
+    else
+        for (int b = 0; b < 8; ++b)
+            flags |= static_cast<std::uint64_t>(modules[b]) << (8 * b);
+    flags &= 0x0101010101010101 * QR_MM_DATA;
+    // The multiplication gathers bit 8b into bit 56 + b.
+    return (flags * 0x0102040810204080) >> 56;
+}
+
+} // namespace
+
 // Packs the unmasked data bits into lines once, so each mask is a few word
 // operations per line; the function modules' lines come with the version's layout.
 void QREncoder::qrPackMatrix()
 {
     const int n = dimension();
-    for (int i = 0; i < n; ++i)
-        datacols[i] = QRBitLine{};
     for (int i = 0; i < n; ++i) {
-        QRBitLine row;
-        for (int j = 0; j < n; ++j) {
-            row.setIf(j, isData(i, j));
-            datacols[j].setIf(i, isData(i, j));
-        }
-        datarows[i] = row;
+        datarows[i] = QRBitLine{};
+        for (int j = 0; j < n; j += 8)
+            datarows[i].w[j >> 6] |= dataBits(&symbol[i][j], n - j < 8 ? n - j : 8) << (j & 63);
     }
+    transposeLines(datarows, datacols, n);
 }
 
 // Penalty of the packed matrix under one mask; the same score qrSetMaskPattern
@@ -152,17 +174,22 @@ void QREncoder::qrPackMatrix()
 int QREncoder::qrMaskPenalty(int mask)
 {
     const int n = dimension();
+    const int words = (n + 63) / 64; // the rest of each line stays light
     for (int i = 0; i < n; ++i) {
-        darkrows[i] = funcdarkrows[i] | ((datarows[i] ^ maskRows[mask][i % rowPeriod]) & freerows[i]);
-        darkcols[i] = funcdarkcols[i] | ((datacols[i] ^ maskCols[mask][i % columnPeriod]) & freecols[i]);
+        const QRBitLine& rowMask = maskRows[mask][i % rowPeriod];
+        const QRBitLine& colMask = maskCols[mask][i % columnPeriod];
+        for (int w = 0; w < words; ++w) {
+            darkrows[i].w[w] = funcdarkrows[i].w[w] | ((datarows[i].w[w] ^ rowMask.w[w]) & freerows[i].w[w]);
+            darkcols[i].w[w] = funcdarkcols[i].w[w] | ((datacols[i].w[w] ^ colMask.w[w]) & freecols[i].w[w]);
+        }
     }
     return qrpenalty::score(darkrows, darkcols, n);
 }
 
 void QREncoder::qrSelectMaskPattern()
 {
-    if (FInput.FMasktype >= 0) {
-        qrSetMaskPattern(FInput.FMasktype);
+    if (symbolInput.mask >= 0) {
+        qrSetMaskPattern(symbolInput.mask);
         return;
     }
     qrPackMatrix();
@@ -184,17 +211,17 @@ void QREncoder::qrFillFormatInfo()
     const int n = dimension();
     auto setDark = [&](const COORD& pos) { symbol[(pos.ypos + n) % n][(pos.xpos + n) % n] |= QR_MM_BLACK; };
 
-    const std::uint32_t format = formatWord(FInput.FEclevel, FMasktypeR);
+    const std::uint32_t format = formatWord(symbolInput.level, FMasktypeR);
     for (const auto& copy : fmtinfopos)
         for (int j = 0; j < QR_FIN_MAX; ++j)
             if ((format >> j) & 1)
                 setDark(copy[j]);
     setDark(fmtblackpos);
 
-    if (verinfo[FInput.FVersion] == -1)
+    if (verinfo[symbolInput.version] == -1)
         return;
     for (const auto& copy : verinfopos)
         for (int j = 0; j < QR_VIN_MAX; ++j)
-            if ((verinfo[FInput.FVersion] >> j) & 1)
+            if ((verinfo[symbolInput.version] >> j) & 1)
                 setDark(copy[j]);
 }

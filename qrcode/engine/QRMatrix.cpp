@@ -39,9 +39,9 @@ int wrap(int p, int dim)
 
 void QREncoder::qrFillFunctionPattern()
 {
-    const QR_VERTABLE& ver = vertable[FInput.FVersion];
+    const QR_VERTABLE& ver = vertable[symbolInput.version];
     const int dim = ver.dimension;
-    std::memset(symbol, 0, sizeof symbol);
+    std::memset(symbol, 0, sizeof symbol[0] * static_cast<std::size_t>(dim)); // the rows in use
 
     for (int i = 0; i < QR_DIM_FINDER; ++i)
         for (int j = 0; j < QR_DIM_FINDER; ++j) {
@@ -78,7 +78,7 @@ void QREncoder::qrFillFunctionPattern()
             symbol[wrap(pos.ypos, dim)][wrap(pos.xpos, dim)] |= QR_MM_FUNC;
     symbol[wrap(fmtblackpos.ypos, dim)][wrap(fmtblackpos.xpos, dim)] |= QR_MM_FUNC;
 
-    if (verinfo[FInput.FVersion] != -1)
+    if (verinfo[symbolInput.version] != -1)
         for (const auto& copy : verinfopos)
             for (const COORD& pos : copy)
                 symbol[wrap(pos.ypos, dim)][wrap(pos.xpos, dim)] |= QR_MM_FUNC;
@@ -114,10 +114,10 @@ void QREncoder::qrNextPosition()
 void QREncoder::qrBuildLayout()
 {
     const int n = dimension();
-    const int bits = 8 * vertable[FInput.FVersion].totalwords;
+    const int bits = 8 * vertable[symbolInput.version].totalwords;
     qrInitPosition();
     for (int k = 0; k < bits; ++k) {
-        placementPath[k] = {static_cast<std::uint8_t>(ypos), static_cast<std::uint8_t>(xpos)};
+        placementPath[k] = static_cast<std::uint16_t>(ypos * QR_DIM_MAX + xpos);
         qrNextPosition();
     }
 
@@ -137,17 +137,16 @@ void QREncoder::qrBuildLayout()
                 funcdarkcols[j].set(i);
             }
         }
-    layoutVersion = FInput.FVersion;
+    layoutVersion = symbolInput.version;
 }
 
 void QREncoder::qrFillCodeWord()
 {
-    if (layoutVersion != FInput.FVersion)
+    if (layoutVersion != symbolInput.version)
         qrBuildLayout();
-    const int bits = 8 * vertable[FInput.FVersion].totalwords;
-    for (int k = 0; k < bits; ++k) {
-        const bool bit = (codeword[k >> 3] >> (7 - (k & 7))) & 1;
-        const ModulePos at = placementPath[k];
-        symbol[at.row][at.column] |= bit ? QR_MM_DATA : 0; // no branch: the bits are as good as random
-    }
+    std::uint8_t* modules = &symbol[0][0];
+    const std::uint16_t* path = placementPath;
+    for (int w = 0; w < vertable[symbolInput.version].totalwords; ++w, path += 8)
+        for (int b = 0; b < 8; ++b) // no branch: the bits are as good as random
+            modules[path[b]] |= static_cast<std::uint8_t>(((codeword[w] >> (7 - b)) & 1) * QR_MM_DATA);
 }

@@ -5,24 +5,44 @@
 
 namespace qrpenalty {
 
-// N1: each run of five or more same-coloured modules costs 3 + (length - 5).
+// Bit k set where modules k and k + 1 have the same colour (k < n - 1); runs and
+// blocks both start from it, so the score computes it once per line.
 template <int W>
-int runs(const QRBits<W>& line, int n)
+QRBits<W> sameAsNext(const QRBits<W>& line, int n)
 {
-    // same bit k: modules k and k + 1 match; window bit k: modules k..k+4 all match.
-    const QRBits<W> same = ~(line ^ (line >> 1)) & QRBits<W>::firstBits(n - 1);
-    const QRBits<W> window = same & (same >> 1) & (same >> 2) & (same >> 3);
+    return ~(line ^ (line >> 1)) & QRBits<W>::firstBits(n - 1);
+}
+
+// N1 from a line's sameAsNext bits: each run of five or more same-coloured modules
+// costs 3 + (length - 5).
+template <int W>
+int runsOf(const QRBits<W>& same)
+{
+    const QRBits<W> pairs = same & (same >> 1);     // modules k..k+2 match
+    const QRBits<W> window = pairs & (pairs >> 2); // modules k..k+4 match
     const int runStarts = (window & ~(window << 1)).count();
     // A run of L >= 5 has L - 4 windows and costs (L - 4) + 2.
     return window.count() + 2 * runStarts;
 }
 
-// N2: 3 for each 2x2 block of one colour spanning the adjacent lines a and b.
+template <int W>
+int runs(const QRBits<W>& line, int n)
+{
+    return runsOf(sameAsNext(line, n));
+}
+
+// N2 from the adjacent lines a and b and their sameAsNext bits: 3 for each 2x2 block
+// of one colour spanning them.
+template <int W>
+int blocksOf(const QRBits<W>& a, const QRBits<W>& b, const QRBits<W>& sameA, const QRBits<W>& sameB)
+{
+    return 3 * (~(a ^ b) & sameA & sameB).count();
+}
+
 template <int W>
 int blocks(const QRBits<W>& a, const QRBits<W>& b, int n)
 {
-    const QRBits<W> same = ~(a ^ b) & ~(a ^ (a >> 1)) & ~(b ^ (b >> 1)) & QRBits<W>::firstBits(n - 1);
-    return 3 * same.count();
+    return blocksOf(a, b, sameAsNext(a, n), sameAsNext(b, n));
 }
 
 // N3: 40 for each dark-light-dark-dark-dark-light-dark with a light module or the

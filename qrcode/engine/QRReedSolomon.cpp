@@ -2,8 +2,8 @@
 // the interleaving of data and error-correction blocks.
 #include "qrcode/engine/QREncoder.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -74,24 +74,26 @@ constexpr std::array<std::uint8_t, 512> makeExpTwice()
 }
 constexpr std::array<std::uint8_t, 512> expTwice = makeExpTwice();
 
-// Leaves in reg[0..e-1] the remainder of data(x) * x^e divided by the generator of
-// degree e, highest coefficient first; reg must start cleared.
-void computeBlock(const std::uint8_t* data, int k, int e, std::uint8_t* reg)
+// The division register: byte j, the coefficient of x^(e-1-j), in bits 8 (j mod 8) of
+// word j div 8, so shifting it by one coefficient is a few word shifts.
+constexpr int ecWords = QR_ECB_MAX / 8;
+using ECRegister = std::array<std::uint64_t, ecWords>;
+
+// The remainder of data(x) * x^e divided by the generator of degree e, highest
+// coefficient first, into ec[0..e-1]. The products are zero beyond e, so the bytes of
+// the register beyond it stay zero.
+void computeBlock(const std::uint8_t* data, int k, const std::uint64_t (*products)[ecWords], int e,
+                  std::uint8_t* ec)
 {
-    const std::uint8_t* gen = generators[e].data();
+    ECRegister reg{};
     for (int i = 0; i < k; ++i) {
-        const std::uint8_t t = data[i] ^ reg[0];
-        if (t) {
-            // Shift by one and add t * generator in the same pass.
-            const int a = logTable[t];
-            for (int j = 0; j < e - 1; ++j)
-                reg[j] = reg[j + 1] ^ expTwice[gen[j] + a];
-            reg[e - 1] = expTwice[gen[e - 1] + a];
-        } else {
-            std::memmove(reg, reg + 1, static_cast<std::size_t>(e - 1));
-            reg[e - 1] = 0;
-        }
+        const std::uint64_t* p = products[data[i] ^ (reg[0] & 0xFF)];
+        // Drop the leading coefficient, shift the rest up and add t times the generator.
+        for (int w = 0; w < ecWords; ++w)
+            reg[w] = ((reg[w] >> 8) | (w + 1 < ecWords ? reg[w + 1] << 56 : 0)) ^ p[w];
     }
+    for (int j = 0; j < e; ++j)
+        ec[j] = static_cast<std::uint8_t>(reg[j / 8] >> (8 * (j % 8)));
 }
 
 } // namespace
@@ -100,19 +102,33 @@ const std::array<std::uint8_t, 256> QREncoder::exp2fac = expTable;
 const std::array<std::uint8_t, 256> QREncoder::fac2exp = logTable;
 const std::array<std::array<std::uint8_t, QR_RSW_MAX>, QR_RSW_MAX + 1> QREncoder::gftable = generators;
 
+// Row t holds t times each generator coefficient, as field elements, in the register's
+// byte order, and zeros from coefficient e on; row 0 is all zero.
+void QREncoder::qrMakeGeneratorProducts(int e)
+{
+    const std::uint8_t* gen = generators[e].data();
+    for (int t = 0; t < 256; ++t) {
+        ECRegister row{};
+        for (int j = 0; t != 0 && j < e; ++j)
+            row[j / 8] |= std::uint64_t{expTwice[gen[j] + logTable[t]]} << (8 * (j % 8));
+        std::copy(row.begin(), row.end(), generatorProducts[t]);
+    }
+    productsDegree = e;
+}
+
 void QREncoder::qrComputeECWord()
 {
-    const QR_ECLEVEL& ecl = vertable[FInput.FVersion].ecl[FInput.FEclevel];
+    const QR_ECLEVEL& ecl = vertable[symbolInput.version].ecl[symbolInput.level];
     const std::uint8_t* data = dataword;
     std::uint8_t* ec = ecword;
     for (int kind = 0; kind < ecl.nrsb; ++kind) {
         const QR_RSBLOCK& rsb = ecl.rsb[kind];
         const int k = rsb.datawords;
         const int e = rsb.totalwords - rsb.datawords;
+        if (productsDegree != e)
+            qrMakeGeneratorProducts(e);
         for (int block = 0; block < rsb.rsbnum; ++block) {
-            std::memset(rswork, 0, sizeof rswork);
-            computeBlock(data, k, e, rswork);
-            std::memcpy(ec, rswork, static_cast<std::size_t>(e));
+            computeBlock(data, k, generatorProducts, e, ec);
             data += k;
             ec += e;
         }
@@ -121,7 +137,7 @@ void QREncoder::qrComputeECWord()
 
 void QREncoder::qrMakeCodeWord()
 {
-    const QR_ECLEVEL& ecl = vertable[FInput.FVersion].ecl[FInput.FEclevel];
+    const QR_ECLEVEL& ecl = vertable[symbolInput.version].ecl[symbolInput.level];
     const QR_RSBLOCK& last = ecl.rsb[ecl.nrsb - 1];
     const int ecwlen = last.totalwords - last.datawords;
 

@@ -214,14 +214,14 @@ int sizingMode(int emodeR)
 
 int QREncoder::GetCapacity() const
 {
-    return vertable[FInput.FVersion].ecl[FInput.FEclevel].capacity[sizingMode(FEmodeR)] * FInput.FCount;
+    return vertable[symbolInput.version].ecl[symbolInput.level].capacity[sizingMode(FEmodeR)] * symbolInput.count;
 }
 
 int QREncoder::GetVersion(int len) const
 {
     const int mode = sizingMode(FEmodeR);
     for (int v = 1; v <= QR_VER_MAX; ++v)
-        if (vertable[v].ecl[FInput.FEclevel].capacity[mode] >= len)
+        if (vertable[v].ecl[symbolInput.level].capacity[mode] >= len)
             return v;
     return QR_VER_MAX;
 }

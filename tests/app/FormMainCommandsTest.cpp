@@ -167,7 +167,7 @@ TEST_F(FormMainTest, WindowHasItsFixedLayout)
     EXPECT_EQ(find("EditResultPix")->geometry(), QRect(19, 513, 451, 21));
     auto* mail = find<QPushButton>("Button4");
     EXPECT_EQ(mail->geometry(), QRect(319, 540, 70, 45));
-    EXPECT_EQ(mail->text(), "E-mail");
+    EXPECT_EQ(mail->text(), "&E-mail") << "E-mail, the E underlined for Alt+E";
     EXPECT_EQ(mail->toolTip(), "Envia e-mail com imagem in-line ");
     EXPECT_FALSE(mail->icon().isNull());
     EXPECT_TRUE(find<EditField>("edChavePixMonitor")->isReadOnly());

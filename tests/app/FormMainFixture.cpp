@@ -48,6 +48,14 @@ TFormMain& FormMainTest::open(RegionalSettings regional)
 {
     form = std::make_unique<TFormMain>(folder.path().toStdString(), std::move(regional));
     form->SetMessageSink([this](const QString& text) { messages << text; });
+    form->SetQuestionSink([this](const QString& question) {
+        questions << question;
+        return answer;
+    });
+    form->SetDialogRunner([this](QDialog& dialog) {
+        ++dialogsRun;
+        return dialogs(dialog);
+    });
     form->SetUrlOpener([this](const QUrl& url) { opened << url; });
     form->show();
     QApplication::setActiveWindow(form.get());

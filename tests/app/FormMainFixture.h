@@ -1,12 +1,14 @@
 #pragma once
 // The real main window, headless: key presses, focus changes, page changes and clicks
 // go through Qt's event system; controls are found by name; messages and the browser
-// are intercepted.
+// are intercepted. Questions are answered with `answer`; the window's own dialogs are
+// handed to `dialogs`, which rejects them unless a test fills and accepts them.
 
 #include "app/TFormMain.h"
 #include "tests/support/PrintTo.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +59,10 @@ public:
 
     QTemporaryDir folder;
     QStringList messages;
+    QStringList questions;
+    bool answer = true;
+    std::function<int(QDialog&)> dialogs = [](QDialog&) { return int(QDialog::Rejected); };
+    int dialogsRun = 0;
     QList<QUrl> opened;
     std::unique_ptr<TFormMain> form;
 };

@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTimer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +60,15 @@ protected:
         });
     }
 
+    // An SVG file drawn by librsvg at scale pixels per unit.
+    QImage renderSvg(const QString& svg, int scale) const
+    {
+        const QString png = folder.filePath(QStringLiteral("rendered.png"));
+        QProcess::execute(QStringLiteral("rsvg-convert"),
+                          {QStringLiteral("-z"), QString::number(scale), QStringLiteral("-o"), png, svg});
+        return QImage(png);
+    }
+
     // The one code a PDF page scans to.
     static QString scannedCode(const QString& pdf)
     {
@@ -71,22 +83,93 @@ protected:
     PosterMenu* menu = nullptr;
 };
 
-TEST_F(FormMainPosterTest, ThePictureOffersPrintAndSavePdfInItsContextMenu)
+TEST_F(FormMainPosterTest, ThePictureOffersPrintSavePdfAndSaveImageInItsContextMenu)
 {
     EXPECT_EQ(picture->contextMenuPolicy(), Qt::ActionsContextMenu);
     QStringList texts;
     for (const QAction* each : picture->actions())
         texts << each->text();
-    EXPECT_EQ(texts, (QStringList{"Imprimir...", "Salvar PDF..."}));
+    EXPECT_EQ(texts, (QStringList{"Imprimir...", "Salvar PDF...", "Salvar imagem..."}));
+}
+
+// The menu from the keyboard: the picture takes the focus by Tab, and the menu key or
+// Shift+F10 opens the menu under it.
+TEST_F(FormMainPosterTest, TheMenuOpensFromTheKeyboard)
+{
+    EXPECT_EQ(picture->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+        QStringList shown;
+        picture->setFocus(Qt::TabFocusReason);
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            for (const QAction* each : popup->actions())
+                shown << each->text();
+            popup->close();
+        });
+        QTest::keyClick(picture, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(shown, (QStringList{"Imprimir...", "Salvar PDF...", "Salvar imagem..."}));
+    }
+}
+
+struct SavedPicture {
+    const char* name;
+    QString file;  // as chosen in the dialog
+};
+
+class SaveImageTest : public FormMainPosterTest, public ::testing::WithParamInterface<SavedPicture> {};
+
+// PNG or SVG, by the file's ending; both scan to the code on screen.
+TEST_P(SaveImageTest, WritesThePictureOnScreen)
+{
+    const SavedPicture& c = GetParam();
+    menu->SetSaveDialog([&](QWidget*, const PosterMenu::SaveQuestion& question) {
+        EXPECT_EQ(question.filters, (QStringList{"Imagem PNG (*.png)", "Imagem SVG (*.svg)"}));
+        return folder.filePath(c.file);
+    });
+    action(QStringLiteral("Salvar imagem..."))->trigger();
+
+    const QString path = folder.filePath(c.file);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Imagem salva em ") + path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QImage image;
+    if (c.file.endsWith(".svg", Qt::CaseInsensitive)) {
+        EXPECT_TRUE(bytes.startsWith("<?xml")) << bytes.left(40).toStdString();
+        image = renderSvg(path, 4);
+    } else {
+        EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+        image.loadFromData(bytes);
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), picture->Picture().convertToFormat(QImage::Format_RGB32));
+    }
+    const auto decoded = decodeImage(image);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(decoded[0].bytes), codeOnScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveImageTest,
+                         ::testing::Values(SavedPicture{"Png", "pix.png"}, SavedPicture{"Svg", "pix.SVG"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormMainPosterTest, SaveImageReportsAFileThatCannotBeWritten)
+{
+    const QString path = folder.filePath(QStringLiteral("missing/pix.png"));
+    menu->SetSaveDialog([&](QWidget*, const PosterMenu::SaveQuestion&) { return path; });
+    action(QStringLiteral("Salvar imagem..."))->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Erro: Não foi possível gravar ") + path)) << messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(FormMainPosterTest, SavePdfWritesThePosterOfTheCodeOnScreen)
 {
     const QString path = folder.filePath(QStringLiteral("cartaz.pdf"));
     int asked = 0;
-    menu->SetSaveDialog([&](QWidget* parent) {
+    menu->SetSaveDialog([&](QWidget* parent, const PosterMenu::SaveQuestion& question) {
         ++asked;
         EXPECT_EQ(parent, form.get());
+        EXPECT_EQ(question.filters, QStringList{"PDF (*.pdf)"});
         return path;
     });
     action(QStringLiteral("Salvar PDF..."))->trigger();
@@ -101,7 +184,7 @@ TEST_F(FormMainPosterTest, SavePdfWritesThePosterOfTheCodeOnScreen)
 
 TEST_F(FormMainPosterTest, CancellingTheSaveDialogWritesNothing)
 {
-    menu->SetSaveDialog([](QWidget*) { return QString(); });
+    menu->SetSaveDialog([](QWidget*, const PosterMenu::SaveQuestion&) { return QString(); });
     action(QStringLiteral("Salvar PDF..."))->trigger();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
@@ -109,7 +192,7 @@ TEST_F(FormMainPosterTest, CancellingTheSaveDialogWritesNothing)
 TEST_F(FormMainPosterTest, AFileThatCannotBeWrittenIsReported)
 {
     const QString path = folder.filePath(QStringLiteral("missing/cartaz.pdf"));
-    menu->SetSaveDialog([&](QWidget*) { return path; });
+    menu->SetSaveDialog([&](QWidget*, const PosterMenu::SaveQuestion&) { return path; });
     action(QStringLiteral("Salvar PDF..."))->trigger();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Erro: Não foi possível gravar"))) << messages[0].toStdString();

@@ -208,10 +208,11 @@ TEST(DovrelCliCheck, EveryCodeThePixCommandWritesIsValidWithTheSameFields)
         QString shownAmount, keyKind;
     } cases[] = {
         {"12345678909", "1,90", "", "", "", "", "R$ 1,90", "CPF"},
-        {"11222333000181", "0", "Doação", "Padaria São João", "São Paulo", "PED42", "R$ 0,00", "CNPJ"},
+        {"11222333000181", "0,01", "Doação", "Padaria São João", "São Paulo", "PED42", "R$ 0,01", "CNPJ"},
         {"+5541999998888", "1234567,8", "Conserto", "ZE", "CURITIBA", "X", "R$ 1.234.567,80", "telefone"},
         {"fulano.tal@example.com.br", "12,345", "a b c", "LOJA", "BELEM", "ABC123", "R$ 12,35", "e-mail"},
         {"123e4567-e89b-12d3-a456-426614174000", "99", "", "FEIRA", "NATAL", "", "R$ 99,00", "chave aleatória"},
+        {"12345678909", "0", "", "", "", "", "valor livre", "CPF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
@@ -240,14 +241,8 @@ TEST(DovrelCliCheck, EveryCodeThePixCommandWritesIsValidWithTheSameFields)
         EXPECT_EQ(code["nome"].toString(), c.merchant.isEmpty() ? "ANONIMO" : ascii(c.merchant));
         EXPECT_EQ(code["cidade"].toString(), c.city.isEmpty() ? "CIDADE" : ascii(c.city));
         EXPECT_EQ(code["identificador"].toString(), c.txid.isEmpty() ? "***" : c.txid);
-        // A zero amount is the one warning: some apps refuse it.
-        const QJsonArray warnings = code["avisos"].toArray();
-        if (c.amount == "0") {
-            ASSERT_EQ(warnings.size(), 1) << check.out.toStdString();
-            EXPECT_EQ(warnings.at(0).toObject()["objeto"].toString(), "54");
-        } else {
-            EXPECT_TRUE(warnings.isEmpty()) << check.out.toStdString();
-        }
+        // Zero leaves the amount out for the payer to type, so no code draws a warning.
+        EXPECT_TRUE(code["avisos"].toArray().isEmpty()) << check.out.toStdString();
     }
 }
 

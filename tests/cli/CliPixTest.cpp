@@ -36,6 +36,14 @@ TEST(DovrelCliPix, PrintsCompleteCode)
     EXPECT_EQ(result.err, "");
 }
 
+TEST(DovrelCliPix, AmountZeroLeavesTheAmountOutForThePayerToType)
+{
+    const CliResult result = runCli({"pix", "--key", "12345678989", "--amount", "0"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "00020126330014br.gov.bcb.pix0111123456789895204000053039865802BR"
+                          "5907ANONIMO6006CIDADE62070503***630434BB\n");
+}
+
 TEST(DovrelCliPix, DecimalPointOptionReadsPointAmounts)
 {
     const CliResult result = runCli({"pix", "--key", "12345678989", "--amount", "1.90", "--decimal-point"});

@@ -86,6 +86,28 @@ contents)
     for library in libqt6widgets6 libcurl4 libssl3 libc6; do
         grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
     done
+    # Qt's window system plugins are only recommended by its libraries, yet without them no window opens.
+    grep -qw qt6-qpa-plugins <<<"$depends" || fail "Depends lacks qt6-qpa-plugins: $depends"
+    ;;
+
+lintian)
+    # Debian's package checker: no error, no warning, and none of its hardening hints.
+    report=$(lintian --display-info --fail-on error,warning "$(package)" 2>&1) || fail "lintian:"$'\n'"$report"
+    echo "$report"
+    if grep ': hardening-' <<<"$report"; then fail "built without Debian's hardening flags"; fi
+    ;;
+
+doc-files)
+    docs=$root/usr/share/doc/dovrel
+    version=$(dpkg-deb -f "$(package)" Version)
+    zcat "$docs/changelog.gz" >"$work/changelog"
+    logged=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+    [ "$logged" = "$version" ] || fail "changelog's last entry is $logged, the package is $version"
+    # Every package the programs need is named in the copyright file with its licence.
+    for needed in $(dpkg-deb -f "$(package)" Depends | tr ',|' '\n\n' | awk '{print $1}'); do
+        grep -qwF -- "$needed" "$docs/copyright" || fail "copyright does not name $needed"
+    done
+    grep -q '^License: Expat$' "$docs/copyright" || fail "copyright lacks Dovrel's licence"
     ;;
 
 desktop-entry)

@@ -28,6 +28,7 @@ TEST(PixPosterTextTest, ReadsBackWhatTheBuilderWrote)
          "Chave E-Mail: fulano@exemplo.com.br"},
         {{"+5511912345678", "6304 INSIDE", "0,01", "X", "Y", "PED0001"}, "R$ 0,01",
          "Chave Telefone: (11)91234-5678"},
+        {{"12345678909", "", "0,00", "X", "Y", "PED0001"}, "Valor livre", "Chave CPF: 123.456.789-09"},
     };
     for (const auto& c : cases) {
         const std::string text = code(c.fields);

@@ -1,6 +1,5 @@
 #include "pix/Amount.h"
 
-#include "pix/CurrencyEntry.h"
 #include "pix/PixPayload.h"
 
 #include <gtest/gtest.h>
@@ -111,25 +110,6 @@ TEST(PixAmountLimit, AmountsAboveTheLargestAreRefusedAsTooLarge)
             ASSERT_NE(c.error, nullptr) << error.what();
             EXPECT_STREQ(error.what(), c.error);
         }
-    }
-}
-
-TEST(PixAmountLimit, TypedDigitsStopAtTheLargestAmount)
-{
-    const struct {
-        const char* text;
-        char16_t key;
-        std::optional<std::string> result; // nothing: the field is left alone
-    } cases[] = {
-        {"999999999,99", u'9', "9999999999,99"},
-        {"9999999999,99", u'9', std::nullopt},
-        {"1000000000,00", u'0', std::nullopt},
-        {"12345678901234567,89", u'1', std::nullopt},
-        {"12345678901234567,89", kKeyBackspace, "12345678901234567,89"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CurrencyEntryKey(c.text, c.key, kComma).text, c.result);
     }
 }
 

@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MontaPixRapidoPieces,
     testing::Values(
         PieceCase{"NoDescriptionTemplateIs22PlusKey", {"12345678989", "", "1", "", "", ""}, "00020126330014"},
-        PieceCase{"ZeroAmountStillWritten", {"k", "", "0,00", "", "", ""}, "54040.00"},
-        PieceCase{"IntegerAmountGetsDecimals", {"k", "", "0", "", "", ""}, "54040.00"},
+        PieceCase{"IntegerAmountGetsDecimals", {"k", "", "7", "", "", ""}, "54047.00"},
+        PieceCase{"SmallestAmount", {"k", "", "0,01", "", "", ""}, "54040.01"},
         PieceCase{"OneDecimalPadded", {"k", "", "1234,5", "", "", ""}, "54071234.50"},
         PieceCase{"KeyOfTenCharacters", {"abcdefghij", "", "1", "", "", ""}, "0110abcdefghij"},
         PieceCase{"KeyOfNineCharacters", {"abcdefghi", "", "1", "", "", ""}, "0109abcdefghi"},
@@ -86,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"LongestKey", {std::string(77, 'K'), "", "1", "", "", ""}, "26990014br.gov.bcb.pix0177KKK"},
         PieceCase{"LongestMerchant", {"k", "", "1", "", std::string(99, 'M'), ""}, "5999MMM"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Zero is no amount at all: the payer types it. Everything else stays as with an amount.
+TEST(MontaPixRapido, AmountZeroLeavesTheAmountObjectOut)
+{
+    for (const char* zero : {"0", "0,00", "0,001", " 0 "}) {
+        const std::string code = buildCode({"12345678989", "MECANICA DO ZE", zero, "RUELA345", "ZEZINHO", "CURITIBA"});
+        EXPECT_EQ(code, CompletaPix("00020126510014br.gov.bcb.pix0111123456789890214MECANICA DO ZE52040000"
+                                    "53039865802BR5907ZEZINHO6008CURITIBA62120508RUELA3456304"))
+            << zero;
+        EXPECT_TRUE(isWellFormedChain(code)) << code;
+    }
+}
 
 TEST(MontaPixRapido, EmptyKeyGivesEmptyPayload)
 {

@@ -289,6 +289,21 @@ TEST(CheckParity, ParityIsTheXorOfAllDataInASeries)
     EXPECT_EQ(qr.Parity(), 'a' ^ 'b' ^ 'c');
 }
 
+TEST(FitsVersion, AnswersForTheDivisionAPaintWouldMakeAndChangesNothing)
+{
+    TQRCode qr;
+    qr.SetSymbolEnabled(false);
+    qr.SetEmode(QR_EM_8BIT);
+    qr.SetCode(QByteArray(18, 'a'));  // version 1-L holds 17 bytes
+    EXPECT_EQ(qr.FitsVersion(1), QRFit::TooLong);
+    qr.SetCount(40);  // 18 symbols of one byte
+    EXPECT_EQ(qr.FitsVersion(1), QRFit::Fits);
+    EXPECT_EQ(qr.Count(), 40);
+    EXPECT_EQ(qr.Mode(), qrSingle);
+    EXPECT_EQ(qr.Parity(), 0);
+    EXPECT_FALSE(qr.SymbolDisped());
+}
+
 struct IllegalCase {
     std::string name;
     std::function<void(TQRCode&)> arrange;

@@ -52,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EngineDataStream, StructuredAppendHeaderLeadsTheStream)
 {
     auto encoder = makeEncoder(1, QR_ECL_H, QR_EM_8BIT);
-    encoder->FInput.FMode = qrConnect;
-    encoder->FInput.icount = 2;
-    encoder->FInput.FCount = 3;
-    encoder->FInput.FParity = 0x5A;
+    encoder->symbolInput.series = qrConnect;
+    encoder->symbolInput.number = 2;
+    encoder->symbolInput.count = 3;
+    encoder->symbolInput.parity = 0x5A;
     load(*encoder, "x");
     ASSERT_EQ(encoder->qrEncodeDataWordM(), 0);
     EXPECT_THAT(datawords(*encoder), ElementsAreArray({0x31, 0x25, 0xA4, 0x01, 0x78, 0x00, 0xEC, 0x11, 0xEC}));

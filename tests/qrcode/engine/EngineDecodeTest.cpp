@@ -51,7 +51,7 @@ void expectRoundTrip(EngineTestAccess& encoder, const std::string& data)
     const auto found = decode(encoder);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].bytes, data);
-    EXPECT_EQ(found[0].ecLevel, std::string(1, "LMQH"[encoder.FInput.FEclevel]));
+    EXPECT_EQ(found[0].ecLevel, std::string(1, "LMQH"[encoder.symbolInput.level]));
 }
 
 class EngineDecode : public testing::TestWithParam<int> {};
@@ -88,10 +88,10 @@ TEST(EngineDecodeSeries, StructuredAppendHeaderCarriesPositionCountAndParity)
             parity ^= static_cast<std::uint8_t>(c);
     for (int i = 0; i < 3; ++i) {
         auto encoder = makeEncoder(2, QR_ECL_M);
-        encoder->FInput.FMode = qrConnect;
-        encoder->FInput.FCount = 3;
-        encoder->FInput.icount = i + 1;
-        encoder->FInput.FParity = parity;
+        encoder->symbolInput.series = qrConnect;
+        encoder->symbolInput.count = 3;
+        encoder->symbolInput.number = i + 1;
+        encoder->symbolInput.parity = parity;
         expectRoundTrip(*encoder, parts[i]);
         const auto found = decode(*encoder);
         ASSERT_EQ(found.size(), 1u);

@@ -48,9 +48,9 @@ TEST_P(EngineMatrixOracle, EqualsAnIndependentEncoderForFixedMasks)
     for (int level = 0; level < QR_ECL_MAX; ++level)
         for (int mode : {QR_EM_NUMERIC, QR_EM_ALNUM, QR_EM_8BIT}) {
             const int mask = (v + 3 * level + mode) % QR_MPT_MAX;
-            encoder->FInput.FEclevel = level;
-            encoder->FInput.FEmode = encoder->FEmodeR = mode;
-            encoder->FInput.FMasktype = encoder->FMasktypeR = mask;
+            encoder->symbolInput.level = level;
+            encoder->symbolInput.mode = encoder->FEmodeR = mode;
+            encoder->symbolInput.mask = encoder->FMasktypeR = mask;
             // Full capacity (terminator cut short) on odd versions, any length on even ones.
             const int capacity = encoder->vertable[v].ecl[level].capacity[mode];
             const std::string data = sample(mode, v % 2 ? capacity : static_cast<int>(rng() % (capacity + 1)), rng);

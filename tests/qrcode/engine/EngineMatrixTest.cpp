@@ -86,7 +86,7 @@ TEST(EngineMatrix, ReusedEncoderFollowsVersionChanges)
     auto reused = makeEncoder(1, QR_ECL_M, QR_EM_8BIT);
     for (int v : {7, 1, 7, 40, 2, 1}) {
         auto fresh = makeEncoder(v, QR_ECL_M, QR_EM_8BIT);
-        reused->FInput.FVersion = v;
+        reused->symbolInput.version = v;
         const std::string data(static_cast<std::size_t>(v * 3), static_cast<char>('a' + v));
         load(*reused, data);
         load(*fresh, data);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(EnginePenalty, MatchesReferenceOnRandomMatrices)
     std::mt19937 rng(7);
     auto encoder = makeEncoder(1, QR_ECL_L);
     for (int trial = 0; trial < 60; ++trial) {
-        encoder->FInput.FVersion = 1 + trial % 8;
+        encoder->symbolInput.version = 1 + trial % 8;
         const int n = encoder->dimension();
         const unsigned threshold = rng() % 100;
         for (int i = 0; i < n; ++i)
@@ -164,6 +165,24 @@ TEST(EnginePenalty, BlocksCountOverlappingSquares)
     EXPECT_EQ(qrpenalty::blocks(lineOf("1110"), lineOf("1110"), 4), 6);
     EXPECT_EQ(qrpenalty::blocks(lineOf("0000"), lineOf("0000"), 4), 9);
     EXPECT_EQ(qrpenalty::blocks(lineOf("1010"), lineOf("0101"), 4), 0);
+}
+
+// Mask selection takes the columns from the rows by bit-matrix transposition, which
+// works in 64 x 64 blocks: sizes within one block, at its edge and across three.
+TEST(EnginePenalty, ColumnsAreTheRowsTransposed)
+{
+    std::mt19937_64 rng(64);
+    for (int n : {21, 64, 65, 177}) {
+        std::vector<QRBitLine> rows(static_cast<std::size_t>(n)), cols(static_cast<std::size_t>(n));
+        for (QRBitLine& row : rows)
+            for (int j = 0; j < n; ++j)
+                row.setIf(j, rng() & 1);
+        transposeLines(rows.data(), cols.data(), n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                ASSERT_EQ(cols[static_cast<std::size_t>(j)].test(i), rows[static_cast<std::size_t>(i)].test(j))
+                    << "n " << n << " row " << i << " column " << j;
+    }
 }
 
 } // namespace

@@ -19,7 +19,7 @@ using qrengine::NAV;
 class EngineTestAccess : public QREncoder {
 public:
     using QREncoder::FEmodeR;
-    using QREncoder::FInput;
+    using QREncoder::symbolInput;
     using QREncoder::FMasktypeR;
 
     using QREncoder::codeword;
@@ -59,10 +59,10 @@ public:
 inline std::unique_ptr<EngineTestAccess> makeEncoder(int version, int level, int mode = -1, int mask = -1)
 {
     auto encoder = std::make_unique<EngineTestAccess>();
-    encoder->FInput.FVersion = version;
-    encoder->FInput.FEclevel = level;
-    encoder->FInput.FEmode = encoder->FEmodeR = mode;
-    encoder->FInput.FMasktype = encoder->FMasktypeR = mask;
+    encoder->symbolInput.version = version;
+    encoder->symbolInput.level = level;
+    encoder->symbolInput.mode = encoder->FEmodeR = mode;
+    encoder->symbolInput.mask = encoder->FMasktypeR = mask;
     return encoder;
 }
 
@@ -73,7 +73,7 @@ inline void load(QREncoder& encoder, const std::string& bytes)
 
 inline std::vector<std::uint8_t> datawords(const EngineTestAccess& encoder)
 {
-    const int n = encoder.vertable[encoder.FInput.FVersion].ecl[encoder.FInput.FEclevel].datawords;
+    const int n = encoder.vertable[encoder.symbolInput.version].ecl[encoder.symbolInput.level].datawords;
     return {encoder.dataword, encoder.dataword + n};
 }
 

@@ -33,8 +33,8 @@ TEST(EngineVersionTable, EveryVersionAndLevelIsConsistent)
                 EXPECT_EQ(ecl.rsb[1].totalwords - ecl.rsb[1].datawords, ecl.rsb[0].totalwords - ecl.rsb[0].datawords);
             }
             // Each capacity is the longest segment that fits, and one more does not.
-            encoder->FInput.FVersion = v;
-            encoder->FInput.FEclevel = level;
+            encoder->symbolInput.version = v;
+            encoder->symbolInput.level = level;
             for (int mode = 0; mode < QR_EM_MAX; ++mode) {
                 const int perChar = mode == QR_EM_KANJI ? 2 : 1;
                 const int cap = ecl.capacity[mode];
@@ -99,7 +99,7 @@ TEST_P(EngineGetVersion, PicksSmallestFittingVersionOrForty)
 {
     const VersionCase c = GetParam();
     auto encoder = makeEncoder(1, c.level, c.modeR);
-    encoder->FInput.FCount = c.count;
+    encoder->symbolInput.count = c.count;
     EXPECT_EQ(encoder->GetVersion(c.len), c.version);
 }
 
@@ -115,7 +115,7 @@ TEST(EngineGetCapacity, UsesLastModeAndCount)
 {
     auto encoder = makeEncoder(1, QR_ECL_L);
     EXPECT_EQ(encoder->GetCapacity(), 25);
-    encoder->FInput.FCount = 3;
+    encoder->symbolInput.count = 3;
     EXPECT_EQ(encoder->GetCapacity(), 75);
     encoder->FEmodeR = QR_EM_NUMERIC;
     EXPECT_EQ(encoder->GetCapacity(), 123);

@@ -1,17 +1,13 @@
-#include "pix/CurrencyEntry.h"
+#include "app/rules/CurrencyEntry.h"
 
+#include "app/rules/KeySelection.h"
 #include "pix/Amount.h"
-#include "pix/KeySelection.h"
+#include "pix/Digits.h"
 #include "pix/PixPayload.h"
 
 #include <algorithm>
 
 namespace {
-
-bool isDigit(char16_t key)
-{
-    return key >= u'0' && key <= u'9';
-}
 
 std::string withoutChar(std::string_view text, char removed)
 {
@@ -30,7 +26,7 @@ CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const Re
     // Whatever separators the text holds, what remains is the amount in centavos.
     std::string digits = TrimBlanksAndControls(
         withoutChar(TrimBlanksAndControls(withoutChar(text.empty() ? std::string_view("0,00") : text, '.')), ','));
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char ch) { return isDigit(ch); }))
+    if (digits.empty() || !allDigits(digits))
         throw PixError("Valor inválido: \"" + std::string(text) + "\" não é um número");
     if (isDigit(key)) {
         digits += static_cast<char>(key);

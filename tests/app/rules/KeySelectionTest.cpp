@@ -1,5 +1,5 @@
-#include "pix/CurrencyEntry.h"
-#include "pix/KeySelection.h"
+#include "app/rules/CurrencyEntry.h"
+#include "app/rules/KeySelection.h"
 #include "pix/PixPayload.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +93,25 @@ TEST(CurrencyEntryKeyTest, RefusesATextThatIsNoNumber)
     EXPECT_THROW(CurrencyEntryKey(",", kKeyBackspace, RegionalSettings::brazilian()), PixError);
     // A key that reformats nothing reads nothing.
     EXPECT_FALSE(CurrencyEntryKey("abc", u'x', RegionalSettings::brazilian()).text);
+}
+
+TEST(PixAmountLimit, TypedDigitsStopAtTheLargestAmount)
+{
+    const struct {
+        const char* text;
+        char16_t key;
+        std::optional<std::string> result; // nothing: the field is left alone
+    } cases[] = {
+        {"999999999,99", u'9', "9999999999,99"},
+        {"9999999999,99", u'9', std::nullopt},
+        {"1000000000,00", u'0', std::nullopt},
+        {"12345678901234567,89", u'1', std::nullopt},
+        {"12345678901234567,89", kKeyBackspace, "12345678901234567,89"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CurrencyEntryKey(c.text, c.key, RegionalSettings::brazilian()).text, c.result);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "cli/Utf8.h"
+#include "pix/Utf8.h"
 
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ inline constexpr int kKeyTemplateOverhead = 22;
 // The telephone text as a PIX key: "(", ")" and "-" removed, then "+55" in front
 // unless the result already holds "+55" somewhere.
 std::string CleanFoneNumber(std::string_view mFone);
+
+// The area code and number a pasted or dropped telephone text means, as digits: the
+// country code (+55, 0055, 055, 55), a trunk 0 and a carrier code (0 + 2 digits) go,
+// as does everything that is not a digit. Nothing when the text holds no Brazilian
+// number of 8 to 11 digits.
+std::optional<std::string> PhoneDigitsOf(std::string_view text);
 
 // text without leading and trailing blanks and control characters (up to U+0020).
 std::string TrimBlanksAndControls(std::string_view text);

@@ -1,0 +1,23 @@
+# Dovrel's libraries, lowest first, and which may include which. Each line names a library's
+# folder, its target, the libraries below it that it may reach (and through them, theirs),
+# and what it may include from outside Dovrel:
+#   QtCore QtGui QtWidgets QtPrintSupport QtDBus   Qt's modules (each brings the ones it builds on)
+#   curl openssl keychain ZXing                    those libraries
+#   os                                             the system's C headers (<unistd.h>, <sys/...>)
+# The C++ standard library is open to all. The build gives each library an include path with
+# only what it may reach, and the test layering_includes reads every include against this table.
+include(${CMAKE_CURRENT_LIST_DIR}/LayerRules.cmake)
+
+dovrel_layer(platform          dovrel_platform                                        USES openssl os)
+dovrel_layer(pix               dovrel_pix         REACHES platform)
+dovrel_layer(brcode            dovrel_brcode      REACHES pix)
+dovrel_layer(config            dovrel_config      REACHES platform)
+dovrel_layer(app/rules         dovrel_apprules    REACHES pix)
+dovrel_layer(qrcode/engine     dovrel_qrengine)
+dovrel_layer(qrcode/component  dovrel_qrcode      REACHES qrcode/engine               USES QtGui)
+dovrel_layer(picture           dovrel_picture     REACHES qrcode/component brcode     USES QtGui)
+dovrel_layer(mail/core         dovrel_mailcore    REACHES platform brcode             USES QtCore QtDBus curl keychain openssl)
+dovrel_layer(ui                dovrel_ui                                              USES QtWidgets)
+dovrel_layer(mail/window       dovrel_mailwindow  REACHES mail/core config picture ui USES QtWidgets)
+dovrel_layer(app               dovrel_app         REACHES mail/window app/rules brcode platform USES QtWidgets QtPrintSupport)
+dovrel_layer(cli               dovrel-cli         REACHES picture mail/core platform  USES QtGui ZXing)

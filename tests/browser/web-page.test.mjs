@@ -1,0 +1,328 @@
+// Dovrel's page in Debian's chromium, compared with the native dovrel-cli: the codes it
+// makes, the symbols it draws and saves, the reports it reads, offline use and narrow
+// screens. Run by scripts/test-web.sh after scripts/web.sh and scripts/build.sh.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchChromium } from './chromium.mjs';
+import { serveFolder } from './static-server.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.DOVREL_SITE || join(root, 'build-web/site');
+const cliPath = process.env.DOVREL_CLI || join(root, 'build/cli/dovrel-cli');
+
+function cli(args, cwd = root) {
+  const run = spawnSync(cliPath, args, { cwd, encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+  if (run.error) throw run.error;
+  return run;
+}
+
+function cliCode(fields) {
+  const args = ['pix', '--key', fields.cliKey ?? fields.chave, '--amount', fields.valor || '0'];
+  for (const [option, name] of [['description', 'descricao'], ['merchant', 'nome'], ['city', 'cidade'], ['txid', 'txid']])
+    if (fields[name]) args.push(`--${option}`, fields[name]);
+  const run = cli(args);
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout.trim();
+}
+
+function fragmentOf(fields) {
+  const params = new URLSearchParams();
+  for (const name of ['tipo', 'chave', 'valor', 'nome', 'cidade', 'descricao', 'txid'])
+    if (fields[name]) params.set(name, fields[name]);
+  return '#' + params.toString();
+}
+
+let server, browser, work;
+
+// A page in context (the browser's default one unless given), showing the site at hash.
+async function openPage(hash = '', width = 390, context = browser.defaultBrowserContext()) {
+  const page = await context.newPage();
+  await page.setViewport({ width, height: 800 });
+  await page.goto(server.url + hash);
+  await page.waitForSelector('body[data-pronto="1"]');
+  return page;
+}
+
+const pageCode = page => page.$eval('#codigo', field => field.value);
+
+before(async () => {
+  assert.ok(existsSync(join(site, 'index.html')), `no site in ${site}: run scripts/web.sh`);
+  assert.ok(existsSync(cliPath), `no ${cliPath}: run scripts/build.sh`);
+  work = mkdtempSync(join(tmpdir(), 'dovrel-web-'));
+  server = await serveFolder(site);
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+describe('payment codes', () => {
+  // cliKey: the key as the code holds it, when the field's text is not that key.
+  const cases = [
+    { tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE', descricao: 'PEDIDO 42', txid: 'PED42' },
+    { tipo: 'telefone', chave: '11912345678', cliKey: '+5511912345678', valor: '1,90', nome: 'JOSÉ DA SILVA', cidade: 'SÃO PAULO' },
+    { tipo: 'email', chave: 'loja@exemplo.com.br', valor: '', nome: '', cidade: '', txid: '' },
+    { tipo: 'cnpj', chave: '11222333000181', valor: '1234,56', descricao: 'CONSERTO DE BICICLETA', nome: 'OFICINA', cidade: 'CURITIBA', txid: 'OS2026' },
+    { tipo: 'aleatoria', chave: '123e4567-e12b-12d1-a456-426655440000', valor: '0,01', nome: 'FEIRA', cidade: 'BELEM' },
+  ];
+  for (const fields of cases)
+    test(`${fields.tipo} ${fields.chave}`, async () => {
+      const page = await openPage(fragmentOf(fields));
+      assert.equal(await pageCode(page), cliCode(fields));
+      assert.equal(await page.$eval('#ajuda-chave', note => note.textContent), '', 'a key of its kind has no warning');
+      await page.close();
+    });
+
+  test('the 137-character code, its CPF check digits questioned but the code made', async () => {
+    const fields = { tipo: 'cpf', chave: '12345678989', valor: '1,90', descricao: 'MECANICA DO ZE', nome: 'ZEZINHO', cidade: 'CURITIBA', txid: 'RUELA345' };
+    const page = await openPage(fragmentOf(fields));
+    const code = await pageCode(page);
+    assert.equal(code.length, 137);
+    assert.ok(code.endsWith('6304E52F'));
+    assert.equal(code, cliCode(fields));
+    assert.match(await page.$eval('#ajuda-chave', note => note.textContent), /dígitos verificadores/);
+    await page.close();
+  });
+
+  test('typing follows the entry rules and the link follows the fields', async () => {
+    const context = await browser.createBrowserContext(); // nothing stored from other tests
+    const page = await openPage('', 390, context);
+    assert.equal(await pageCode(page), '');
+    await page.click('input[value="cpf"]');
+    await page.type('#chave', '1234567');
+    assert.equal(await page.$eval('#chave', field => field.value), '123.456.7');
+    assert.equal(await page.$eval('#erro', note => note.textContent), 'Faltam 4 dígitos do CPF.');
+    assert.equal(await pageCode(page), '', 'an incomplete CPF makes no code');
+    await page.type('#chave', '8909x1');
+    assert.equal(await page.$eval('#chave', field => field.value), '123.456.789-09');
+    await page.type('#valor', '1234.5a');
+    await page.type('#nome', 'padaria pão');
+    await page.type('#cidade', 'rio de janeiro capital');
+    await page.type('#txid', 'ped-42 x');
+    await page.type('#descricao', 'pedido');
+    const fields = { tipo: 'cpf', chave: '12345678909', valor: '1234,5', nome: 'PADARIA PÃO', cidade: 'RIO DE JANEIRO ', descricao: 'PEDIDO', txid: 'PED42X' };
+    for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
+      assert.equal(await page.$eval(`#${name}`, field => field.value), fields[name], name);
+    assert.equal(await page.$eval('[data-ascii="nome"]', note => note.textContent), 'No código: PADARIA PAO');
+    assert.equal(await pageCode(page), cliCode(fields));
+    const hash = await page.evaluate(() => location.hash);
+    assert.deepEqual(Object.fromEntries(new URLSearchParams(hash.slice(1))), fields);
+    // Opened again without a link, from the home screen, it shows the last code.
+    const again = await openPage('', 390, context);
+    assert.equal(await pageCode(again), await pageCode(page));
+    await context.close();
+  });
+
+  test('a telephone number pasted or linked as people write it gives the number meant', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'telefone', chave: '+5511998765432', valor: '2' }));
+    const code = cliCode({ chave: '+5511998765432', valor: '2' });
+    assert.equal(await pageCode(page), code);
+    for (const pasted of ['+55 (11) 99876-5432', '0055 11 99876 5432', '011 99876-5432', '(11)99876-5432']) {
+      await page.$eval('#chave', (field, text) => {
+        field.value = text;
+        field.dispatchEvent(new InputEvent('input', { bubbles: true }));
+      }, pasted);
+      assert.equal(await page.$eval('#chave', field => field.value), '(11)99876-5432', pasted);
+      assert.equal(await pageCode(page), code, pasted);
+    }
+    await page.close();
+  });
+
+  test('the description keeps within the budget it shares with the key', async () => {
+    const key = 'comercial.da.esquina.de.bairro@exemplo.com.br'; // 45 characters: 10 left
+    const page = await openPage(fragmentOf({ tipo: 'email', chave: key, valor: '5' }));
+    await page.type('#descricao', 'DOCE DE LEITE CASEIRO');
+    assert.equal(await page.$eval('#descricao', field => field.value), 'DOCE DE LE');
+    assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam 0)');
+    assert.equal(await pageCode(page), cliCode({ chave: key, valor: '5', descricao: 'DOCE DE LE' }));
+    await page.close();
+  });
+});
+
+describe('symbols', () => {
+  const fields = { tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE', descricao: 'PEDIDO 42', txid: 'PED42' };
+
+  test('the module matrix is the native engine\'s', async () => {
+    const page = await openPage(fragmentOf(fields));
+    const code = await pageCode(page);
+    const symbol = await page.evaluate(async text => (await DovrelModule()).qrSymbol(text), code);
+    const native = cli(['qr', '--text', code, '--level', 'L', '--mode', 'byte', '--matrix']).stdout.trim().split('\n');
+    assert.equal(symbol.tamanho, native.length);
+    assert.equal(symbol.modulos, native.join(''));
+    await page.close();
+  });
+
+  test('the copy button puts the code on the clipboard', async () => {
+    const context = await browser.createBrowserContext();
+    await context.overridePermissions(server.url.slice(0, -1), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await openPage(fragmentOf(fields), 390, context);
+    await page.click('#copiar');
+    await page.waitForFunction(() => document.getElementById('estado').textContent !== '');
+    assert.equal(await page.$eval('#estado', line => line.textContent), 'Código copiado.');
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await pageCode(page));
+    await context.close();
+  });
+
+  test('the PNG and SVG files decode to the code on screen', async () => {
+    const page = await openPage(fragmentOf(fields));
+    const code = await pageCode(page);
+    const downloads = mkdtempSync(join(work, 'downloads-'));
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#baixar-png');
+    await page.click('#baixar-svg');
+    const saved = async name => {
+      for (let tries = 0; tries < 100 && !existsSync(join(downloads, name)); ++tries)
+        await new Promise(done => setTimeout(done, 50));
+      return join(downloads, name);
+    };
+    const png = await saved('pix.png');
+    const svg = readFileSync(await saved('pix.svg'), 'utf8');
+    assert.match(svg, /^<svg [^>]*viewBox="0 0 (\d+) \1"/);
+
+    // The SVG as a browser shows it, photographed at 4 pixels per unit.
+    const side = Number(svg.match(/viewBox="0 0 (\d+)/)[1]) * 4;
+    const view = await browser.newPage();
+    await view.setViewport({ width: side, height: side });
+    await view.setContent(`<body style="margin:0"><img style="display:block" width="${side}" src="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}"></body>`);
+    await view.waitForFunction(() => document.images[0].complete);
+    await view.screenshot({ path: join(downloads, 'svg.png') });
+    await view.close();
+
+    for (const picture of [png, join(downloads, 'svg.png')]) {
+      const scan = cli(['scan', '--json', picture]);
+      assert.equal(scan.status, 0, scan.stdout);
+      assert.equal(JSON.parse(scan.stdout).codigo, code, picture);
+    }
+    await page.close();
+  });
+});
+
+describe('posters', () => {
+  // Page sizes in points, as pdfinfo prints them.
+  const papers = { A4: [595, 842], A6: [298, 420] };
+  for (const [paper, [width, height]] of Object.entries(papers))
+    test(`the ${paper} poster prints on its page, modules of at least 0,5 mm, and scans to the code`, async () => {
+      const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE', descricao: 'PEDIDO 42' }));
+      const code = await pageCode(page);
+      await page.select('#papel', paper);
+      await page.emulateMediaType('print');
+      const symbol = await page.evaluate(async text => (await DovrelModule()).qrSymbol(text), code);
+      const sideMm = await page.$eval('.cartaz-simbolo svg', svg => svg.getBoundingClientRect().width * 25.4 / 96);
+      assert.ok(sideMm / (symbol.tamanho + 8) >= 0.5, `module of ${sideMm / (symbol.tamanho + 8)} mm`);
+      const pdf = join(work, `cartaz-${paper}.pdf`);
+      await page.pdf({ path: pdf, preferCSSPageSize: true, printBackground: true });
+      const info = spawnSync('pdfinfo', [pdf], { encoding: 'utf8' }).stdout;
+      const [, w, h] = info.match(/Page size:\s+([\d.]+) x ([\d.]+) pts/);
+      assert.deepEqual([Math.round(w), Math.round(h)], [width, height]);
+      assert.match(info, /Pages:\s+1\n/);
+      assert.equal(spawnSync('pdftoppm', ['-r', '150', '-png', '-singlefile', pdf, join(work, `cartaz-${paper}`)]).status, 0);
+      const scan = cli(['scan', '--json', join(work, `cartaz-${paper}.png`)]);
+      assert.equal(JSON.parse(scan.stdout).codigo, code);
+      await page.close();
+    });
+});
+
+describe('reading codes', () => {
+  const valid = cliCode({ chave: '12345678909', valor: '1234,56', descricao: 'Conserto de bicicleta', nome: 'OFICINA DO ZE', cidade: 'CURITIBA', txid: 'PED1234' });
+  const codes = [
+    valid,
+    valid.slice(0, -1) + (valid.endsWith('0') ? '1' : '0'),                       // wrong CRC
+    cliCode({ chave: '12345678989', valor: '0,5', nome: 'UM NOME DE RECEBEDOR LONGO DEMAIS', cidade: 'CIDADE' }), // warnings
+    '000201',                                                                     // broken
+  ];
+
+  test('pasted codes get the reports of dovrel-cli check, human and JSON', async () => {
+    const page = await openPage();
+    await page.type('#colar', codes.join('\n\n'));
+    await page.click('#conferir');
+    const shown = await page.$$eval('.relatorio', blocks => blocks.map(block =>
+      ({ human: block.querySelector('pre').textContent, json: block.querySelector('pre.json').textContent })));
+    assert.equal(shown.length, codes.length);
+    codes.forEach((code, i) => {
+      assert.equal(shown[i].human, cli(['check', code]).stdout, `report of code ${i}`);
+      assert.equal(shown[i].json, cli(['check', '--json', code]).stdout, `JSON of code ${i}`);
+    });
+    assert.match(shown[1].human, /erro 63: CRC errado/);
+    await page.close();
+  });
+
+  test('pictures are read as dovrel-cli scan reads them', async () => {
+    const pictures = mkdtempSync(join(work, 'pictures-'));
+    const run = args => assert.equal(cli(args).status, 0);
+    run(['qr', '--text', valid, '--out', join(pictures, 'um.png'), '--pxmag', '4']);
+    // A structured-append series of three symbols in one picture, joined into one code.
+    run(['qr', '--text', codes[2], '--count', '3', '--match', '--out', join(pictures, 'serie.png')]);
+    run(['qr', '--text', 'HELLO', '--out', join(pictures, 'outro.png')]);
+    writeFileSync(join(pictures, 'nada.txt'), 'isto não é uma figura\n');
+    const page = await openPage();
+    await page.screenshot({ path: join(pictures, 'sem-simbolo.png'), clip: { x: 0, y: 0, width: 120, height: 120 } });
+    const input = await page.$('#figura');
+    for (const name of ['um.png', 'serie.png', 'outro.png', 'sem-simbolo.png', 'nada.txt']) {
+      await page.$eval('#relatorios', reports => reports.replaceChildren());
+      await input.uploadFile(join(pictures, name));
+      await page.waitForSelector('.relatorio');
+      const shown = await page.$$eval('.relatorio > pre', blocks => blocks.map(block => block.textContent).join(''));
+      assert.equal(shown, cli(['scan', name], pictures).stdout, name);
+    }
+    await page.close();
+  });
+});
+
+describe('on the phone', () => {
+  test('after the first visit the page works with the network cut, and asks only for its own files', async () => {
+    const own = await serveFolder(site);
+    const page = await browser.newPage();
+    const asked = [];
+    page.on('request', request => asked.push(request.url()));
+    const link = fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA' });
+    await page.goto(own.url + link);
+    await page.waitForSelector('body[data-pronto="1"]');
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    const code = await pageCode(page);
+    assert.notEqual(code, '');
+    await own.close();
+    await page.reload();
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.equal(await pageCode(page), code);
+    for (const url of asked)
+      assert.ok(url.startsWith(own.url), `request outside the page: ${url}`);
+    await page.close();
+  });
+
+  for (const width of [320, 375])
+    test(`nothing scrolls sideways at ${width} px`, async () => {
+      const page = await openPage(fragmentOf({ tipo: 'aleatoria', chave: '123e4567-e12b-12d1-a456-426655440000', valor: '12345678,90', nome: 'NOME BEM COMPRIDO DO LUGAR', descricao: 'X' }), width);
+      await page.type('#colar', await pageCode(page));
+      await page.click('#conferir');
+      await page.$eval('details', details => { details.open = true; });
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.equal(overflow, 0);
+      await page.close();
+    });
+
+  test('the keyboard reaches every control in order', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909' }));
+    await page.focus('input[value="cpf"]');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await page.$eval('input[name="tipo"]:checked', radio => radio.value), 'cnpj');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await pageCode(page), cliCode({ chave: '12345678909' }));
+    const order = [];
+    for (let i = 0; i < 12; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ['chave', 'valor', 'nome', 'cidade', 'descricao', 'txid', 'codigo', 'copiar', 'baixar-png', 'baixar-svg', 'papel', 'imprimir']);
+    await page.close();
+  });
+});

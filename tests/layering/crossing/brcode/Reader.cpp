@@ -1,0 +1,3 @@
+#include "pix/Payload.h"
+#  include <unistd.h>
+#include "Reader.h"

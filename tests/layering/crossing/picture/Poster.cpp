@@ -1,0 +1,3 @@
+#include "brcode/Reader.h"
+#include "qrcode/component/Drawing.h"
+#include "config/ConfigFile.h"

@@ -1,0 +1,2 @@
+#include <langinfo.h>
+#include "app/TFormMain.h"

@@ -1,0 +1,3 @@
+#include "qrcode/engine/Encoder.h"
+#include <vector>
+#include <QString>

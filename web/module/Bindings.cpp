@@ -1,0 +1,147 @@
+// What the page calls: the payment code, its QR symbol and the reader's report, from
+// the same libraries as the desktop program and dovrel-cli.
+#include "app/rules/KeySelection.h"
+#include "brcode/BrCode.h"
+#include "cli/CodeReport.h"
+#include "pix/AsciiText.h"
+#include "pix/PixPayload.h"
+#include "qrcode/engine/QREncoder.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <memory>
+#include <sstream>
+#include <utility>
+
+using emscripten::val;
+
+namespace {
+
+// The key kinds by the words the page's address uses for them.
+constexpr std::array<std::pair<PixKeyKind, const char*>, 5> kKindWords{{
+    {PixKeyKind::Email, "email"},
+    {PixKeyKind::Phone, "telefone"},
+    {PixKeyKind::Cpf, "cpf"},
+    {PixKeyKind::Cnpj, "cnpj"},
+    {PixKeyKind::Random, "aleatoria"},
+}};
+
+std::string text(const val& fields, const char* name)
+{
+    const val value = fields[name];
+    return value.isString() ? value.as<std::string>() : std::string();
+}
+
+// The key as the window takes it from the field of its kind: the telephone with "+55",
+// every kind without blanks around it.
+std::string pixKey(const std::string& kind, const std::string& field)
+{
+    const std::string key = TrimBlanksAndControls(field);
+    return kind == "telefone" && !key.empty() ? CleanFoneNumber(key) : key;
+}
+
+// The word of the kind whose form key has, "" for none.
+std::string pixKeyKind(const std::string& key)
+{
+    const PixKeyKind kind = classifyPixKey(key);
+    for (const auto& [each, word] : kKindWords)
+        if (each == kind)
+            return word;
+    return {};
+}
+
+std::string asciiText(const std::string& utf8)
+{
+    return toAscii(utf8);
+}
+
+int freeTextRemaining(const std::string& key, const std::string& description)
+{
+    return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(toAscii(description).size()));
+}
+
+// {codigo} or {erro}: fields chave, descricao, valor, txid, nome, cidade, as typed.
+// An empty amount is zero, which is how the payment code leaves the amount to the payer.
+val paymentCode(const val& fields)
+{
+    val result = val::object();
+    const std::string key = text(fields, "chave");
+    if (key.empty()) {
+        result.set("erro", std::string(kMensagemChaveEmBranco));
+        return result;
+    }
+    const std::string amount = text(fields, "valor");
+    try {
+        result.set("codigo", CompletaPix(MontaPixRapido(key, text(fields, "descricao"), amount.empty() ? "0" : amount,
+                                                        text(fields, "txid"), text(fields, "nome"),
+                                                        text(fields, "cidade"), RegionalSettings::brazilian())));
+    } catch (const PixError& error) {
+        result.set("erro", std::string(error.what()));
+    }
+    return result;
+}
+
+// The symbol every picture of a payment code has: the smallest version that holds the
+// text as one 8-bit segment, level L, automatic mask. {tamanho, modulos} with one
+// "1" (dark) or "0" per module, row by row; null when the text does not fit.
+val qrSymbol(const std::string& code)
+{
+    static const auto encoder = std::make_unique<QREncoder>();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(code.data());
+    const int length = static_cast<int>(code.size());
+    encoder->setEmode(QR_EM_8BIT);
+    QRSymbolInput input = encoder->input();
+    input.level = QR_ECL_L;
+    input.version = encoder->GetVersion(length);
+    if (!encoder->setSource(bytes, length) || !encoder->setInput(input) || encoder->qrEncodeSymbol() != 0)
+        return val::null();
+    const int size = encoder->dimension();
+    std::string modules(static_cast<std::size_t>(size) * size, '0');
+    for (int row = 0; row < size; ++row)
+        for (int column = 0; column < size; ++column)
+            if (encoder->isBlack(row, column))
+                modules[static_cast<std::size_t>(row) * size + column] = '1';
+    val result = val::object();
+    result.set("tamanho", size);
+    result.set("modulos", modules);
+    return result;
+}
+
+// The reports of dovrel-cli check (source empty) and scan (source the picture's name).
+std::string checkReport(const std::string& code, const std::string& source)
+{
+    std::ostringstream out;
+    printCodeReport(out, readBrCode(code), source);
+    return out.str();
+}
+
+std::string checkJson(const std::string& code, const std::string& source)
+{
+    std::ostringstream out;
+    printCodeJson(out, readBrCode(code), source);
+    return out.str();
+}
+
+std::string sourceFailure(const std::string& source, const std::string& message, bool json)
+{
+    std::ostringstream out;
+    printSourceFailure(out, source, message, json);
+    return out.str();
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(dovrel)
+{
+    emscripten::function("pixKey", &pixKey);
+    emscripten::function("pixKeyKind", &pixKeyKind);
+    emscripten::function("asciiText", &asciiText);
+    emscripten::function("freeTextRemaining", &freeTextRemaining);
+    emscripten::function("paymentCode", &paymentCode);
+    emscripten::function("qrSymbol", &qrSymbol);
+    emscripten::function("checkReport", &checkReport);
+    emscripten::function("checkJson", &checkJson);
+    emscripten::function("sourceFailure", &sourceFailure);
+}

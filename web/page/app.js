@@ -1,0 +1,397 @@
+// Dovrel's page: the fields of a payment code, its symbol, copies, files and poster,
+// and the reader for pasted codes and pictures. All work is done by the WebAssembly
+// module (dovrel.js), the same code as the desktop program's.
+import { symbolSvg, symbolPng } from './qrsymbol.js';
+import { FIELDS, readFragment, writeFragment } from './fragment.js';
+import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
+
+// The key kinds: the field's caption, its mask ("0" a required digit, "9" an optional
+// one, anything else shown as it is) and what to say when the key has not that form.
+const KEY_KINDS = {
+  email: { rotulo: 'E-mail', teclado: 'email',
+           forma: 'Este e-mail não parece válido: confira o endereço.' },
+  telefone: { rotulo: 'Telefone com DDD', teclado: 'tel', mascara: '(99)00000-0000',
+              forma: 'Telefone Pix tem DDD e número (10 ou 11 dígitos): confira.' },
+  cpf: { rotulo: 'CPF', teclado: 'numeric', mascara: '000.000.000-00',
+         forma: 'Os dígitos verificadores deste CPF não conferem: confira o número.' },
+  cnpj: { rotulo: 'CNPJ', teclado: 'numeric', mascara: '00.000.000/0000-00',
+          forma: 'Os dígitos verificadores deste CNPJ não conferem: confira o número.' },
+  aleatoria: { rotulo: 'Chave aleatória', teclado: 'text',
+               forma: 'Chave aleatória tem 36 caracteres, minúsculas e hífens (8-4-4-4-12): confira.' },
+};
+
+// Limits of the text fields, in characters of the code; the counter turns red from `alerta` on.
+const TEXT_LIMITS = { nome: { limite: 25, alerta: 10 }, cidade: { limite: 15, alerta: 10 },
+                      txid: { limite: 25, alerta: 18 } };
+// The description turns red when this few characters of the shared budget are left.
+const DESCRIPTION_ALERT = 5;
+// Pictures larger than this (in pixels, either side) are scaled down before reading.
+const MAX_PICTURE_SIDE = 2048;
+// White border drawn around a picture, so a symbol cut close still has its quiet zone.
+const PICTURE_FRAME = 8;
+const PNG_PIXELS_PER_MODULE = 10;
+const STORED_FIELDS = 'dovrel-campos';
+
+const $ = id => document.getElementById(id);
+let dovrel;             // the WebAssembly module
+let pictureReader;      // the picture reader's module, loaded when first needed
+let keyByKind = {};     // each kind keeps its own key, as each tab page of the window does
+let current = null;     // { codigo, simbolo } of the code on screen
+let previousDescription = '';
+
+function kind() {
+  return document.querySelector('input[name="tipo"]:checked').value;
+}
+
+function maskDigits(mask) {
+  return { required: [...mask].filter(c => c === '0').length, max: [...mask].filter(c => c === '0' || c === '9').length };
+}
+
+// Digits laid into the mask from the left; literals appear once a digit follows them.
+function applyMask(mask, digits) {
+  let text = '', next = 0;
+  for (const c of mask) {
+    if (next >= digits.length) break;
+    text += c === '0' || c === '9' ? digits[next++] : c;
+  }
+  return text;
+}
+
+function asciiLength(text) {
+  return dovrel.asciiText(text).length;
+}
+
+// Cuts text to at most limit characters of the code.
+function cutTo(text, limit) {
+  const characters = [...text];
+  return characters.length > limit ? characters.slice(0, limit).join('') : text;
+}
+
+// What the key field yields: the digits alone for a masked kind.
+function keyFieldValue() {
+  const mask = KEY_KINDS[kind()].mascara;
+  return mask ? $('chave').value.replace(/\D/g, '') : $('chave').value;
+}
+
+function showKeyField() {
+  const keyKind = KEY_KINDS[kind()];
+  const value = keyByKind[kind()] || '';
+  $('rotulo-chave').textContent = keyKind.rotulo;
+  $('chave').inputMode = keyKind.teclado;
+  $('chave').placeholder = keyKind.mascara ? keyKind.mascara.replace(/[09]/g, '_') : '';
+  $('chave').value = keyKind.mascara ? applyMask(keyKind.mascara, value) : value;
+}
+
+// A telephone number as people paste it: "+55 (11) 99876-5432", "0055 11...", "011 9...".
+// Beyond the 11 digits of area code and number, a country code 55 and a trunk 0 go.
+function phoneDigits(text) {
+  let digits = text.replace(/\D/g, '');
+  if (/^\s*\+/.test(text) || digits.length > 11) digits = digits.replace(/^0{0,2}55/, '');
+  if (digits.length > 11 || /^0\d{10}$/.test(digits)) digits = digits.replace(/^0+/, '');
+  return digits;
+}
+
+// The entry rules, applied to typed, pasted and linked text alike.
+const RULES = {
+  chave(value) {
+    const keyKind = KEY_KINDS[kind()];
+    if (keyKind.mascara) {
+      const typed = kind() === 'telefone' ? phoneDigits(value) : value.replace(/\D/g, '');
+      const digits = typed.slice(0, maskDigits(keyKind.mascara).max);
+      return applyMask(keyKind.mascara, digits);
+    }
+    return kind() === 'email' ? value.toLowerCase() : value;
+  },
+  valor(value) {
+    // Digits and one decimal comma; a point is the comma of a keyboard without one,
+    // unless a comma is there too, and then it groups thousands.
+    let text = value.includes(',') ? value.replace(/\./g, '') : value.replace(/\./g, ',');
+    text = text.replace(/[^\d,]/g, '');
+    const comma = text.indexOf(',');
+    if (comma >= 0) text = text.slice(0, comma + 1) + text.slice(comma + 1).replace(/,/g, '').slice(0, 2);
+    return text;
+  },
+  nome: value => cutTo(value.toUpperCase(), TEXT_LIMITS.nome.limite),
+  cidade: value => cutTo(value.toUpperCase(), TEXT_LIMITS.cidade.limite),
+  txid: value => cutTo(value.replace(/[^0-9A-Za-z]/g, '').toUpperCase(), TEXT_LIMITS.txid.limite),
+  descricao(value) {
+    // Within the budget the key and the description share; a key made longer later
+    // may overrun it, which the counter shows.
+    let text = value.toUpperCase();
+    const key = currentKey();
+    while (dovrel.freeTextRemaining(key, text) < 0 && [...text].length > [...previousDescription].length)
+      text = [...text].slice(0, -1).join('');
+    return text;
+  },
+};
+
+function currentKey() {
+  return dovrel.pixKey(kind(), keyFieldValue());
+}
+
+function fieldValues() {
+  return { tipo: kind(), chave: keyFieldValue(), valor: $('valor').value, nome: $('nome').value,
+           cidade: $('cidade').value, descricao: $('descricao').value, txid: $('txid').value };
+}
+
+function setCounter(name, left, alert) {
+  const counter = document.querySelector(`[data-resta="${name}"]`);
+  counter.textContent = `(restam ${left})`;
+  counter.classList.toggle('alerta', alert);
+}
+
+function showCounters() {
+  for (const [name, rule] of Object.entries(TEXT_LIMITS)) {
+    const length = asciiLength($(name).value);
+    setCounter(name, rule.limite - length, length >= rule.alerta);
+  }
+  const left = dovrel.freeTextRemaining(currentKey(), $('descricao').value);
+  setCounter('descricao', left, left < DESCRIPTION_ALERT);
+  for (const name of ['nome', 'cidade', 'descricao']) {
+    const note = document.querySelector(`[data-ascii="${name}"]`);
+    const ascii = dovrel.asciiText($(name).value);
+    note.textContent = ascii !== $(name).value ? `No código: ${ascii}` : '';
+  }
+}
+
+function showMessage(id, text) {
+  $(id).textContent = text || '';
+  $(id).hidden = !text;
+}
+
+// The reason no code can be made from the key field yet, if any.
+function incompleteKey() {
+  const keyKind = KEY_KINDS[kind()];
+  if (!keyKind.mascara) return '';
+  const digits = keyFieldValue().length;
+  const { required } = maskDigits(keyKind.mascara);
+  if (digits === 0 || digits >= required) return '';
+  return kind() === 'telefone' ? 'Digite o DDD e o número do telefone.'
+                               : `Faltam ${required - digits} dígitos do ${keyKind.rotulo}.`;
+}
+
+// The last fields stay on the device, for the page opened again from the home screen
+// without a link. A browser that keeps no storage just forgets them.
+function remember(link) {
+  try { localStorage.setItem(STORED_FIELDS, link); } catch { /* nothing kept */ }
+}
+
+function remembered() {
+  try { return localStorage.getItem(STORED_FIELDS) || ''; } catch { return ''; }
+}
+
+function update() {
+  keyByKind[kind()] = keyFieldValue();
+  showCounters();
+  const fields = fieldValues();
+  const link = writeFragment(fields);
+  history.replaceState(null, '', link === '#' ? location.pathname : link);
+  remember(link);
+
+  const incomplete = incompleteKey();
+  const made = incomplete ? { erro: incomplete } : dovrel.paymentCode({ ...fields, chave: currentKey() });
+  const key = currentKey();
+  const formKind = key ? dovrel.pixKeyKind(key) : kind();
+  showMessage('ajuda-chave', !incomplete && key && formKind !== kind() ? KEY_KINDS[kind()].forma : '');
+  showMessage('erro', made.erro);
+  const symbol = made.codigo ? dovrel.qrSymbol(made.codigo) : null;
+  if (made.codigo && !symbol) showMessage('erro', 'O código é longo demais para um símbolo QR: encurte os textos.');
+  current = symbol ? { codigo: made.codigo, simbolo: symbol } : null;
+  $('codigo').value = current ? current.codigo : '';
+  $('simbolo').innerHTML = current ? symbolSvg(symbol) : '';
+  for (const id of ['copiar', 'baixar-png', 'baixar-svg', 'imprimir']) $(id).disabled = !current;
+  preparePoster();
+  if (current && !performance.getEntriesByName('primeiro-codigo').length) performance.mark('primeiro-codigo');
+}
+
+// Puts the fields of a link into the form, through the same rules as typing.
+function fill(fields) {
+  if (fields.tipo) document.querySelector(`input[name="tipo"][value="${fields.tipo}"]`).checked = true;
+  keyByKind = {};
+  showKeyField();
+  $('chave').value = RULES.chave(fields.chave || '');
+  previousDescription = '';
+  for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
+    $(name).value = RULES[name](fields[name] || '');
+  previousDescription = $('descricao').value;
+  update();
+}
+
+function onInput(event) {
+  const field = event.target;
+  const rule = RULES[field.name];
+  if (!rule) return;
+  const ruled = rule(field.value);
+  if (ruled !== field.value) {
+    const fromEnd = field.value.length - field.selectionEnd;
+    field.value = ruled;
+    const caret = Math.max(0, ruled.length - fromEnd);
+    field.setSelectionRange(caret, caret);
+  }
+  previousDescription = $('descricao').value;
+  update();
+}
+
+function download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+function status(text) {
+  $('estado').textContent = text;
+}
+
+async function copyCode() {
+  try {
+    await navigator.clipboard.writeText(current.codigo);
+  } catch {
+    $('codigo').select();
+    if (!document.execCommand('copy')) {
+      status('Não foi possível copiar: selecione o código e copie à mão.');
+      return;
+    }
+  }
+  status('Código copiado.');
+}
+
+// The poster always shows the code on screen, so the browser's own print command prints it too.
+// Returns why it cannot be printed on the chosen paper, if it cannot.
+function preparePoster() {
+  const paper = $('papel').value;
+  $('tamanho-pagina').textContent = pageRule(paper);
+  const fit = current ? posterSymbolSide(paper, current.simbolo.tamanho) : { erro: 'Ainda não há código para imprimir.' };
+  if (fit.erro) {
+    fillPoster($('cartaz'), paper, { nome: fit.erro, cidade: '', valor: '', descricao: '', chave: '', codigo: '' }, '', 0);
+    return fit.erro;
+  }
+  const read = JSON.parse(dovrel.checkJson(current.codigo, ''));
+  fillPoster($('cartaz'), paper, {
+    nome: read.nome, cidade: read.cidade, valor: read.valorFormatado, descricao: read.descricao || '',
+    chave: read.chave ? `Chave ${read.tipoChave || 'Pix'}: ${read.chave}` : '', codigo: current.codigo,
+  }, symbolSvg(current.simbolo), fit.lado);
+  return '';
+}
+
+function printPoster() {
+  const problem = preparePoster();
+  status(problem);
+  if (!problem) window.print();
+}
+
+function reportBlock(human, json) {
+  const block = document.createElement('article');
+  block.className = 'relatorio';
+  const text = document.createElement('pre');
+  text.textContent = human;
+  block.append(text);
+  if (json) {
+    const details = document.createElement('details');
+    const summary = document.createElement('summary');
+    summary.textContent = 'JSON';
+    const raw = document.createElement('pre');
+    raw.className = 'json';
+    raw.textContent = json;
+    details.append(summary, raw);
+    block.append(details);
+  }
+  return block;
+}
+
+// One report per non-blank line, as dovrel-cli check reads them.
+function checkPasted() {
+  const lines = $('colar').value.split(/\r?\n/).filter(line => line.trim() !== '');
+  $('relatorios').replaceChildren(...lines.map(code =>
+    reportBlock(dovrel.checkReport(code, ''), dovrel.checkJson(code, ''))));
+  if (!lines.length) $('relatorios').replaceChildren(reportBlock('Cole um código Pix acima e toque em Conferir.'));
+}
+
+// The picture reader is large and only this needs it: its script comes on first use
+// (from the device, once the service worker holds it).
+function loadPictureReader() {
+  pictureReader ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'dovrel-figura.js';
+    script.onload = () => DovrelPictureModule().then(resolve, reject);
+    script.onerror = () => reject(new Error('dovrel-figura.js'));
+    document.head.append(script);
+  });
+  return pictureReader;
+}
+
+async function readPictureFile(file) {
+  let reader;
+  try {
+    reader = await loadPictureReader();
+  } catch {
+    pictureReader = undefined;
+    $('relatorios').replaceChildren(reportBlock('O leitor de figuras não carregou: recarregue a página e tente de novo.'));
+    return;
+  }
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(file);
+  } catch {
+    $('relatorios').replaceChildren(reportBlock(dovrel.sourceFailure(file.name, 'o arquivo não é uma figura num formato conhecido', false)));
+    return;
+  }
+  const scale = Math.min(1, MAX_PICTURE_SIDE / Math.max(bitmap.width, bitmap.height));
+  const width = Math.round(bitmap.width * scale), height = Math.round(bitmap.height * scale);
+  const canvas = document.createElement('canvas');
+  canvas.width = width + 2 * PICTURE_FRAME;
+  canvas.height = height + 2 * PICTURE_FRAME;
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.drawImage(bitmap, PICTURE_FRAME, PICTURE_FRAME, width, height);
+  bitmap.close();
+  const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  const found = reader.readPicture(pixels, canvas.width, canvas.height);
+  $('relatorios').replaceChildren(
+    ...found.problemas.map(problem => reportBlock(dovrel.sourceFailure(file.name, problem, false))),
+    ...found.textos.map(code => reportBlock(dovrel.checkReport(code, file.name), dovrel.checkJson(code, file.name))));
+}
+
+function onPicture(event) {
+  const file = event.target.files[0];
+  event.target.value = '';
+  if (file) readPictureFile(file);
+}
+
+async function start() {
+  dovrel = await DovrelModule();
+  $('campos').addEventListener('input', onInput);
+  $('campos').addEventListener('change', event => {
+    if (event.target.name !== 'tipo') return;
+    showKeyField();
+    update();
+  });
+  $('campos').addEventListener('submit', event => event.preventDefault());
+  $('copiar').addEventListener('click', copyCode);
+  $('baixar-png').addEventListener('click', async () => download(await symbolPng(current.simbolo, PNG_PIXELS_PER_MODULE), 'pix.png'));
+  $('baixar-svg').addEventListener('click', () => download(new Blob([symbolSvg(current.simbolo)], { type: 'image/svg+xml' }), 'pix.svg'));
+  $('imprimir').addEventListener('click', printPoster);
+  $('papel').addEventListener('change', preparePoster);
+  $('conferir').addEventListener('click', checkPasted);
+  $('figura').addEventListener('change', onPicture);
+  $('camera').addEventListener('change', onPicture);
+  window.addEventListener('hashchange', () => fill(readFragment(location.hash)));
+
+  const linked = readFragment(location.hash);
+  fill(Object.keys(linked).length ? linked : readFragment(remembered()));
+  $('carregando').textContent = 'Pronto: funciona também sem internet.';
+  document.body.dataset.pronto = '1';
+
+  if ('serviceWorker' in navigator)
+    navigator.serviceWorker.register('sw.js').catch(() => {
+      $('carregando').textContent = 'Sem modo off-line neste navegador: a página funciona enquanto estiver aberta.';
+    });
+}
+
+start().catch(error => {
+  $('carregando').textContent = `A página não pôde iniciar (${error.message}): recarregue-a ou use um navegador atualizado.`;
+});

@@ -1,0 +1,44 @@
+// The QR symbol drawn from the engine's module matrix: SVG for the screen, the poster
+// and the SVG file, a canvas for the PNG file. Every picture keeps the 4-module quiet zone.
+export const QUIET_ZONE = 4;
+
+function isDark(symbol, row, column) {
+  return symbol.modulos.charCodeAt(row * symbol.tamanho + column) === 49; // "1"
+}
+
+// One path of dark runs, one unit per module, quiet zone included in the view box.
+export function symbolSvg(symbol) {
+  const n = symbol.tamanho;
+  const side = n + 2 * QUIET_ZONE;
+  let path = '';
+  for (let row = 0; row < n; ++row) {
+    for (let column = 0; column < n; ) {
+      if (!isDark(symbol, row, column)) { ++column; continue; }
+      let end = column;
+      while (end < n && isDark(symbol, row, end)) ++end;
+      path += `M${column + QUIET_ZONE} ${row + QUIET_ZONE}h${end - column}v1h-${end - column}z`;
+      column = end;
+    }
+  }
+  return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${side} ${side}" shape-rendering="crispEdges">`
+    + `<rect width="${side}" height="${side}" fill="#fff"/><path fill="#000" d="${path}"/></svg>`;
+}
+
+// PNG bytes at pixelsPerModule, black on white.
+export function symbolPng(symbol, pixelsPerModule) {
+  const n = symbol.tamanho;
+  const side = (n + 2 * QUIET_ZONE) * pixelsPerModule;
+  const canvas = document.createElement('canvas');
+  canvas.width = canvas.height = side;
+  const context = canvas.getContext('2d');
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, side, side);
+  context.fillStyle = '#000';
+  for (let row = 0; row < n; ++row)
+    for (let column = 0; column < n; ++column)
+      if (isDark(symbol, row, column))
+        context.fillRect((column + QUIET_ZONE) * pixelsPerModule, (row + QUIET_ZONE) * pixelsPerModule,
+                         pixelsPerModule, pixelsPerModule);
+  return new Promise((resolve, reject) =>
+    canvas.toBlob(blob => blob ? resolve(blob) : reject(new Error('PNG')), 'image/png'));
+}
