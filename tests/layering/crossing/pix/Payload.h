@@ -1,2 +1,2 @@
-#include <langinfo.h>
+#include "platform/RegionalNumbers.h"
 #include "app/TFormMain.h"
