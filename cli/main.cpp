@@ -3,6 +3,7 @@
 #include "cli/Options.h"
 
 #include "pix/PixPayload.h"
+#include "platform/Terminal.h"
 
 #include <algorithm>
 #include <iostream>
@@ -49,7 +50,8 @@ int exitCodeFor(const std::exception& error)
 
 int main(int argc, char* argv[])
 {
-    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    const std::vector<std::string> args = commandLineArguments(argc, argv);
+    useUtf8Output();
     if (args.empty()) {
         std::cerr << "dovrel-cli: falta o comando (use dovrel-cli --help)\n";
         return kExitBadInput;

@@ -24,7 +24,7 @@ sudo_cmd=()
 install_packages() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nsis
                   dpkg-dev cmake ninja-build ccache qt6-base-dev qt6-base-dev-tools librsvg2-bin icoutils
-                  zip unzip xvfb xauth)
+                  zip unzip xvfb xauth xdotool)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -240,13 +240,16 @@ build_dovrel() {
   fi
   mkdir -p "$build"
   write_wine_runner "$build" "${dll_folders[@]}"
+  # dovrel-cli.exe is compared with the Linux build's dovrel-cli when there is one.
+  local linux_cli=()
+  [ -x "$root/build/cli/dovrel-cli" ] && linux_cli=(-DDOVREL_LINUX_CLI="$root/build/cli/dovrel-cli")
   local launcher=()
   command -v ccache >/dev/null &&
     launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=1;ccache")
   PKG_CONFIG_LIBDIR="$qrcodegen_prefix/lib/pkgconfig" \
     cmake -S "$root" -B "$build" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefixes" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$build/wine-run" "${launcher[@]}" "${qt_options[@]}" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$build/wine-run" "${launcher[@]}" "${qt_options[@]}" "${linux_cli[@]}" \
     -DDOVREL_WITH_QT="$with_qt" -DDOVREL_BUILD_BENCH=OFF -DDOVREL_WARNINGS_AS_ERRORS=ON >/dev/null
   nice -n 10 cmake --build "$build"
 }
