@@ -24,7 +24,7 @@ sudo_cmd=()
 install_packages() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 nsis
                   dpkg-dev cmake ninja-build ccache qt6-base-dev qt6-base-dev-tools librsvg2-bin icoutils
-                  zip unzip xvfb xauth xdotool)
+                  zip unzip xvfb xauth xdotool qt6-translations-l10n)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

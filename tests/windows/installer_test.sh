@@ -14,7 +14,7 @@ rm -rf "$unix_dir"
 "$wine_run" "$setup" /S /CurrentUser "/D=$install_dir"
 for file in dovrel.exe dovrel-cli.exe dovrel.ico uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             Qt6PrintSupport.dll libcurl.dll libstdc++-6.dll platforms/qwindows.dll \
-            styles/qwindowsvistastyle.dll imageformats/qjpeg.dll; do
+            styles/qwindowsvistastyle.dll imageformats/qjpeg.dll qt.conf translations/qtbase_pt_BR.qm; do
   [ -f "$unix_dir/$file" ] || fail "the installer left out $file"
 done
 start_menu="$(find "$prefix/drive_c/users" -path '*/Start Menu/Programs/Dovrel.lnk' | head -1)"
