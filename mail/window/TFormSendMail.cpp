@@ -253,9 +253,9 @@ void TFormSendMail::showEvent(QShowEvent* event)
 
 void TFormSendMail::FormShow()
 {
-    const StoredConfig stored = StoredConfig::read(mFolders.config / kConfigFileName, [this](const std::string& message) {
-        showMessage(QString::fromStdString(message));
-    });
+    const StoredConfig stored = StoredConfig::read(mFolders.config / kConfigFileName);
+    if (const auto& error = stored.readError())
+        showMessage(QString::fromStdString(*error));
     for (const auto& [key, field] : storedFields()) {
         QString value = QString::fromStdString(stored.value(key, field->text().toStdString()));
         if (field == edSenha)
