@@ -74,8 +74,8 @@ QString PosterMenu::CodeToPrint()
         mShowMessage(QStringLiteral("Gere um código Pix antes de imprimir."));
         return {};
     }
-    if (const QString warning = PosterContrastWarning(mSource.colors()); !warning.isEmpty())
-        mShowMessage(warning);
+    if (const auto warning = PosterContrastWarning(mSource.colors()))
+        mShowMessage(*warning);
     return code;
 }
 

@@ -87,11 +87,11 @@ QPageSize PosterPageSize(PosterPage page)
     return QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QStringLiteral("10 x 15 cm"));
 }
 
-QString PosterContrastWarning(const PosterColors& colors)
+std::optional<QString> PosterContrastWarning(const PosterColors& colors)
 {
     const double ratio = (linearLuminance(colors.background) + 0.05) / (linearLuminance(colors.symbol) + 0.05);
     if (ratio >= kMinContrastRatio)
-        return {};
+        return std::nullopt;
     return QStringLiteral("Atenção: o símbolo não é bem mais escuro que o fundo; o QR Code pode não ser lido. "
                           "Prefira um símbolo escuro sobre fundo claro.");
 }

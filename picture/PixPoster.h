@@ -5,6 +5,8 @@
 #include <QPageSize>
 #include <QString>
 
+#include <optional>
+
 class QPaintDevice;
 
 // Smaller modules do not print and scan reliably.
@@ -19,8 +21,8 @@ struct PosterColors {
 };
 
 // A warning when the symbol is not clearly darker than its background, which many
-// phones cannot read; empty otherwise.
-QString PosterContrastWarning(const PosterColors& colors);
+// phones cannot read; nothing otherwise.
+std::optional<QString> PosterContrastWarning(const PosterColors& colors);
 
 // Paints the poster for code on one page of device (a QPdfWriter or a QPrinter), the
 // symbol as large as the page allows. Returns the module size in millimetres.

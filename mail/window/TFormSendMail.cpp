@@ -263,8 +263,8 @@ void TFormSendMail::FormShow()
         field->setText(value);
         field->home(false); // show the start of a long address, as typed
     }
-    if (const QString message = mPasswords->takeMessage(); !message.isEmpty())
-        showMessage(message);
+    if (const auto message = mPasswords->takeMessage())
+        showMessage(*message);
 
     const QString picturePath = filePathText(mFolders.data / kPixPictureFileName);
     try {
@@ -295,8 +295,8 @@ void TFormSendMail::FormClose()
         if (field == edSenha) {
             // Never the clear text; without a key the earlier stored value stays.
             const auto protectedValue = mPasswords->save(value);
-            if (const QString message = mPasswords->takeMessage(); !message.isEmpty())
-                showMessage(message);
+            if (const auto message = mPasswords->takeMessage())
+                showMessage(*message);
             if (!protectedValue) {
                 showMessage(QStringLiteral("A senha não foi salva: não foi possível criar a chave que a protege (%1).")
                                 .arg(passwordKeyFile()));

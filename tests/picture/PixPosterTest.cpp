@@ -174,7 +174,7 @@ TEST(PosterContrastTest, WarnsWhenTheSymbolIsNotClearlyDarkerThanItsBackground)
         {Qt::blue, Qt::blue, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!PosterContrastWarning({c.symbol, c.background}).isEmpty(), c.warns)
+        EXPECT_EQ(PosterContrastWarning({c.symbol, c.background}).has_value(), c.warns)
             << c.symbol.name().toStdString() << " on " << c.background.name().toStdString();
 }
 
