@@ -111,7 +111,7 @@ QString TFormMain::MontaPixRapido(const QString& pmChave, const QString& pmDescr
 
 void TFormMain::btnValidarClick()
 {
-    const QString address = QString::fromStdString(readConfigFileAt(ConfigPath(), kValidatorKey, kDefaultValidatorUrl, mConfigErrorSink));
+    const QString address = QString::fromStdString(ReadConfig().value(kValidatorKey, kDefaultValidatorUrl));
     const QUrl url(address, QUrl::StrictMode);
     // The address comes from a file anyone may edit: only a web page may be opened.
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {

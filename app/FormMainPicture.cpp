@@ -62,6 +62,5 @@ void TFormMain::SaveQrCodePicture() const
     const QString path = QString::fromStdString(QrCodePicturePath().string());
     if (!prepareDataFolder(mSettingsFolders))
         throw std::runtime_error("Não foi possível criar a pasta de " + path.toStdString());
-    if (const QString why = SavePixPicture(picture, path); !why.isEmpty())
-        throw std::runtime_error("Não foi possível gravar " + path.toStdString() + ": " + why.toStdString());
+    SavePixPicture(picture, path);
 }

@@ -63,9 +63,17 @@ std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
     };
 }
 
+StoredConfig TFormMain::ReadConfig()
+{
+    StoredConfig stored = StoredConfig::read(ConfigPath());
+    if (const auto& error = stored.readError())
+        ShowMessage(QString::fromStdString(*error));
+    return stored;
+}
+
 void TFormMain::LoadConfig()
 {
-    const StoredConfig stored = StoredConfig::read(ConfigPath(), mConfigErrorSink);
+    const StoredConfig stored = ReadConfig();
     for (const FieldSetting& setting : FieldSettings())
         setting.set(QString::fromStdString(stored.value(setting.key, setting.defaultValue)));
     ShowRemaining(plTXID, kTxidRule, EdTEXID);

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <stdexcept>
+
 namespace {
 
 // The file's ending comes from the chosen type when the user typed none of those offered.
@@ -72,8 +74,8 @@ QString PosterMenu::CodeToPrint()
         mShowMessage(QStringLiteral("Gere um código Pix antes de imprimir."));
         return {};
     }
-    if (const QString warning = PosterContrastWarning(mSource.colors()); !warning.isEmpty())
-        mShowMessage(warning);
+    if (const auto warning = PosterContrastWarning(mSource.colors()))
+        mShowMessage(*warning);
     return code;
 }
 
@@ -87,11 +89,7 @@ void PosterMenu::PrintPoster()
     printer.setDocName(QStringLiteral("Pague com PIX"));
     if (!mPrintDialog(printer, mPicture->window()))
         return;
-    try {
-        PaintPixPoster(printer, code, mSource.colors());
-    } catch (const PosterError& error) {
-        mShowMessage(QStringLiteral("Erro: ") + QString::fromUtf8(error.what()));
-    }
+    ShowingFailure([&] { PaintPixPoster(printer, code, mSource.colors()); });
 }
 
 void PosterMenu::SavePosterPdf()
@@ -103,12 +101,10 @@ void PosterMenu::SavePosterPdf()
         mSaveDialog(mPicture->window(), {QStringLiteral("Salvar PDF"), QStringLiteral("Pix.pdf"), {QStringLiteral("PDF (*.pdf)")}});
     if (path.isEmpty())
         return;
-    try {
+    ShowingFailure([&] {
         WritePixPoster(path, code, PosterPageSize(PosterPage::A4), mSource.colors());
         mShowMessage(QStringLiteral("Cartaz salvo em ") + path);
-    } catch (const PosterError& error) {
-        mShowMessage(QStringLiteral("Erro: ") + QString::fromUtf8(error.what()));
-    }
+    });
 }
 
 void PosterMenu::SavePicture()
@@ -122,8 +118,17 @@ void PosterMenu::SavePicture()
                                                           {QStringLiteral("Imagem PNG (*.png)"), QStringLiteral("Imagem SVG (*.svg)")}});
     if (path.isEmpty())
         return;
-    if (const QString why = WriteSymbolPicture(PixSymbolPicture(picture), path); !why.isEmpty())
-        mShowMessage(QStringLiteral("Erro: Não foi possível gravar ") + path + QStringLiteral(": ") + why);
-    else
+    ShowingFailure([&] {
+        WriteSymbolPicture(PixSymbolPicture(picture), path);
         mShowMessage(QStringLiteral("Imagem salva em ") + path);
+    });
+}
+
+void PosterMenu::ShowingFailure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::runtime_error& error) {
+        mShowMessage(QStringLiteral("Erro: ") + QString::fromUtf8(error.what()));
+    }
 }

@@ -49,6 +49,8 @@ public slots:
 private:
     // The code on screen, after any contrast warning; empty (and reported) when there is none.
     QString CodeToPrint();
+    // Runs action; its failure is shown as "Erro: " and the failure's message.
+    void ShowingFailure(const std::function<void()>& action);
 
     QWidget* mPicture;
     Source mSource;

@@ -61,6 +61,8 @@ public:
     void SetUrlOpener(UrlOpener opener);
 
     std::filesystem::path ConfigPath() const;
+    // One reading of Config.cfg; a file that cannot be read is reported in a message box.
+    StoredConfig ReadConfig();
     // The picture file in the data folder, written by the save command and the e-mail window.
     std::filesystem::path QrCodePicturePath() const;
     // Writes the current QR picture (natural size) as PNG through a temporary file
@@ -149,8 +151,6 @@ private:
     DialogRunner mDialogRunner;
     bool mFirstStart = false;
     bool mRecipientOffered = false;
-    // Settings that cannot be read are reported in a message box.
-    ConfigErrorSink mConfigErrorSink = [this](const std::string& message) { ShowMessage(QString::fromStdString(message)); };
 
     // State the handlers keep.
     QString mChavePix;

@@ -46,7 +46,7 @@ void dovrel(benchmark::State& state, const std::string& data, int version)
         encoder->setSource(asBytes(data), static_cast<int>(data.size()));
         input.version = version ? version : encoder->GetVersion(static_cast<int>(data.size()));
         encoder->setInput(input);
-        if (encoder->qrEncodeSymbol() != 0)
+        if (!encoder->qrEncodeSymbol())
             state.SkipWithError("data does not fit");
         benchmark::DoNotOptimize(*encoder);
     }

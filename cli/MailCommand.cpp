@@ -79,15 +79,13 @@ void sendMail(const ParsedOptions& options, const std::string& code, std::ostrea
     message.text = paymentMailText(QString::fromStdString(code));
     message.picture = renderPicture(code);
     message.pictureName = QString::fromUtf8(kPixPictureFileName);
-    if (const QString problem = smtpInputProblem(settings, message); !problem.isEmpty())
-        throw UsageError(problem.toStdString());
+    if (const auto problem = smtpInputProblem(settings, message))
+        throw UsageError(problem->toStdString());
 
     SmtpClient client;
     connectSmtpLog(client, &client, [&err](const QString& line) { err << line.toStdString() << '\n'; });
 
-    const SmtpResult result = client.send(settings, message);
-    if (!result.delivered)
-        throw std::runtime_error(result.error.toStdString());
+    client.send(settings, message);
     out << "Qrcode Enviado !!!\n";
 }
 

@@ -66,8 +66,8 @@ int runPoster(std::span<const std::string> args, std::ostream& out, std::ostream
     if (!QCoreApplication::instance())
         application.emplace(argc, argv);
 
-    if (const QString warning = PosterContrastWarning(colors); !warning.isEmpty())
-        err << "dovrel-cli poster: " << warning.toStdString() << '\n';
+    if (const auto warning = PosterContrastWarning(colors))
+        err << "dovrel-cli poster: " << warning->toStdString() << '\n';
     const std::string path = options.valueOr("out", "");
     const double moduleMm = WritePixPoster(QString::fromStdString(path), QString::fromStdString(code),
                                            PosterPageSize(page), colors);

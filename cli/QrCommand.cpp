@@ -98,45 +98,40 @@ void printMatrix(const QREncoder& encoder, std::ostream& out)
     }
 }
 
-int runQr(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int runQr(std::span<const std::string> args, std::ostream& out, std::ostream&)
 {
-    try {
-        const ParsedOptions options = parseOptions(args, kOptions);
-        if (options.has("help")) {
-            out << optionsHelp("qr", kSummary, kOptions);
-            return kExitOk;
-        }
-        QrPictureRequest request;
-        parseEncodingOptions(options, request);
-        const bool matrix = options.has("matrix");
-        if (matrix && (options.has("out") || options.has("count")))
-            throw UsageError("--matrix imprime um só símbolo e não grava figura: não use com --out ou --count");
-        if (!matrix)
-            parsePictureOptions(options, request);
-
-        const std::string data = options.has("text")
-                                     ? *options.value("text")
-                                     : std::string(std::istreambuf_iterator<char>(std::cin), {});
-        if (matrix && data.size() > static_cast<std::size_t>(QR_SRC_MAX))
-            throw UsageError("dados longos demais: um símbolo comporta no máximo " + std::to_string(QR_SRC_MAX) +
-                             " bytes");
-
-        const QrRendering rendering = renderQrPicture(QByteArray::fromStdString(data), request);
-        if (rendering.fit != QRFit::Fits)
-            throw encodingFailure(rendering.fit, request);
-        const auto& qr = rendering.qr;
-        if (!qr->SymbolDisped())
-            throw UsageError("a figura é grande demais para ser criada (" + std::to_string(qr->SymbolWidthA()) + 'x' +
-                             std::to_string(qr->SymbolHeightA()) + " pixels)");
-        if (matrix)
-            printMatrix(qr->Encoder(), out);
-        else
-            outputPicture(options, *qr, out);
+    const ParsedOptions options = parseOptions(args, kOptions);
+    if (options.has("help")) {
+        out << optionsHelp("qr", kSummary, kOptions);
         return kExitOk;
-    } catch (const UsageError& error) {
-        err << "dovrel-cli qr: " << error.what() << '\n';
-        return kExitBadInput;
     }
+    QrPictureRequest request;
+    parseEncodingOptions(options, request);
+    const bool matrix = options.has("matrix");
+    if (matrix && (options.has("out") || options.has("count")))
+        throw UsageError("--matrix imprime um só símbolo e não grava figura: não use com --out ou --count");
+    if (!matrix)
+        parsePictureOptions(options, request);
+
+    const std::string data = options.has("text")
+                                 ? *options.value("text")
+                                 : std::string(std::istreambuf_iterator<char>(std::cin), {});
+    if (matrix && data.size() > static_cast<std::size_t>(QR_SRC_MAX))
+        throw UsageError("dados longos demais: um símbolo comporta no máximo " + std::to_string(QR_SRC_MAX) +
+                         " bytes");
+
+    const QrRendering rendering = renderQrPicture(QByteArray::fromStdString(data), request);
+    if (rendering.fit != QRFit::Fits)
+        throw encodingFailure(rendering.fit, request);
+    const auto& qr = rendering.qr;
+    if (!qr->SymbolDisped())
+        throw UsageError("a figura é grande demais para ser criada (" + std::to_string(qr->SymbolWidthA()) + 'x' +
+                         std::to_string(qr->SymbolHeightA()) + " pixels)");
+    if (matrix)
+        printMatrix(qr->Encoder(), out);
+    else
+        outputPicture(options, *qr, out);
+    return kExitOk;
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <ostream>
-#include <stdexcept>
 
 namespace {
 
@@ -68,8 +67,7 @@ QrRendering renderQrPicture(const QByteArray& data, const QrPictureRequest& requ
 
 void writeQrPicture(const TQRCode& qr, const std::string& path)
 {
-    if (const QString why = WriteSymbolPicture(symbolPicture(qr), QString::fromStdString(path)); !why.isEmpty())
-        throw std::runtime_error("não foi possível gravar " + path + ": " + why.toStdString());
+    WriteSymbolPicture(symbolPicture(qr), QString::fromStdString(path));
 }
 
 void printQrBlocks(const TQRCode& qr, std::ostream& out, bool ansiColours)

@@ -6,8 +6,6 @@
 #include "platform/Folders.h"
 #include "platform/SettingsText.h"
 
-#include <iostream>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,39 +59,28 @@ bool updateFile(const fs::path& file, NewContent&& newContent)
 
 } // namespace
 
-void printConfigError(const std::string& message)
-{
-    std::cerr << message << '\n';
-}
-
-StoredConfig StoredConfig::read(const fs::path& file, const ConfigErrorSink& reportError)
+StoredConfig StoredConfig::read(const fs::path& file)
 {
     StoredConfig stored;
     if (isMissing(file))
         return stored;
     ReadResult read = readWholeFile(file);
     if (!read.content) {
-        stored.state_ = State::Unreadable;
-        reportError("error: " + read.error);
+        stored.readError_ = "error: " + read.error;
         return stored;
     }
-    stored.state_ = State::Read;
+    stored.found_ = true;
     stored.content_ = utf8FromSettingsText(*read.content);
     return stored;
 }
 
 std::string StoredConfig::value(std::string_view key, std::string_view defaultValue) const
 {
-    switch (state_) {
-    case State::Missing:
-        break;
-    case State::Unreadable:
+    if (readError_)
         return {};
-    case State::Read:
-        if (auto found = findConfigValue(content_, key))
-            return std::move(*found);
-        break;
-    }
+    if (found_)
+        if (auto value = findConfigValue(content_, key))
+            return std::move(*value);
     return std::string(defaultValue);
 }
 
@@ -107,12 +94,6 @@ void writeConfigEntries(const fs::path& file, const std::vector<ConfigEntry>& en
             content = setConfigValue(content, entry.key, entry.value);
         return content;
     });
-}
-
-std::string readConfigFileAt(const fs::path& file, const std::string& Parameter, const std::string& DefaultString,
-                             const ConfigErrorSink& reportError)
-{
-    return StoredConfig::read(file, reportError).value(Parameter, DefaultString);
 }
 
 void writeConfigFileAt(const fs::path& file, const std::string& Parameter, const std::string& Input)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,26 +11,24 @@
 
 inline constexpr const char* kConfigFileName = "Config.cfg";
 
-// Where a reading reports a file it cannot read: one line, "error: <reason>". Each caller
-// chooses: the windows show a message box, the command line prints it.
-using ConfigErrorSink = std::function<void(const std::string& message)>;
-// Prints the line to stderr.
-void printConfigError(const std::string& message);
-
 // One reading of the file, in which a window looks all of its keys up.
 class StoredConfig {
 public:
-    // Reads file whole. A file that exists but cannot be read is reported to reportError once.
-    static StoredConfig read(const std::filesystem::path& file, const ConfigErrorSink& reportError);
+    // Reads file whole.
+    static StoredConfig read(const std::filesystem::path& file);
+
+    // When the file exists but could not be read, the line its reader shows once for the
+    // whole reading: "error: <reason>".
+    const std::optional<std::string>& readError() const { return readError_; }
 
     // The first matching entry's value; defaultValue when the file or the key is missing; ""
     // when the file exists but could not be read.
     std::string value(std::string_view key, std::string_view defaultValue) const;
 
 private:
-    enum class State { Missing, Unreadable, Read };
-    State state_ = State::Missing;
+    bool found_ = false;
     std::string content_;
+    std::optional<std::string> readError_;
 };
 
 struct ConfigEntry {
@@ -46,9 +43,7 @@ struct ConfigEntry {
 // is left as it is. Concurrent updates from several processes are serialised.
 void writeConfigEntries(const std::filesystem::path& file, const std::vector<ConfigEntry>& entries);
 
-// One key read or written on its own.
-std::string readConfigFileAt(const std::filesystem::path& file, const std::string& Parameter,
-                             const std::string& DefaultString, const ConfigErrorSink& reportError);
+// One key written on its own.
 void writeConfigFileAt(const std::filesystem::path& file, const std::string& Parameter,
                        const std::string& Input);
 // Writes the four header lines (UTF-8 byte-order mark first). False on any failure.

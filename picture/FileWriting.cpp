@@ -4,19 +4,22 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QString WriteWholeFile(const QString& path, const QByteArray& bytes)
+std::runtime_error WriteFailure(const QString& path, const QString& why)
+{
+    return std::runtime_error("Não foi possível gravar " + path.toStdString() + ": " + why.toStdString());
+}
+
+void WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
-        return QStringLiteral("não é um arquivo comum");
+        throw WriteFailure(path, QStringLiteral("não é um arquivo comum"));
     // Unbuffered: QSaveFile::commit() does not see a write that fails while its buffer is
     // flushed, and would rename a cut file into place.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size())
-        return file.errorString(); // the uncommitted temporary file is removed
-    return file.commit() ? QString() : file.errorString();
+    // A failed write leaves the file uncommitted, and its temporary file is removed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
+        throw WriteFailure(path, file.errorString());
 }
 
 QByteArray EncodedPicture(const QImage& picture, const char* format)

@@ -6,10 +6,15 @@
 #include <QImage>
 #include <QString>
 
-// Writes bytes to path. Returns why it failed, empty on success. A path that names
-// something other than a regular file (a device, a folder) is refused: the rename would
-// replace that entry rather than write to it.
-QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+#include <stdexcept>
+
+// The failure to write path, for the user: "Não foi possível gravar <path>: <why>".
+std::runtime_error WriteFailure(const QString& path, const QString& why);
+
+// Writes bytes to path; throws WriteFailure when it cannot. A path that names something
+// other than a regular file (a device, a folder) is refused: the rename would replace that
+// entry rather than write to it.
+void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 // picture encoded in format ("PNG", "BMP"), or empty when it cannot be encoded. The
 // picture is encoded in memory first, so a failing disk never interrupts the encoder.

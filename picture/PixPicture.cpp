@@ -38,8 +38,10 @@ SymbolPicture PixSymbolPicture(const QImage& picture)
     return {picture, kModulePixels, picture.pixelColor(kFinderCorner, kFinderCorner), picture.pixelColor(0, 0)};
 }
 
-QString SavePixPicture(const QImage& picture, const QString& path)
+void SavePixPicture(const QImage& picture, const QString& path)
 {
     const QByteArray png = EncodedPicture(picture, "PNG");
-    return png.isEmpty() ? QStringLiteral("a figura está vazia") : WriteWholeFile(path, png);
+    if (png.isEmpty())
+        throw WriteFailure(path, QStringLiteral("a figura está vazia"));
+    WriteWholeFile(path, png);
 }

@@ -25,6 +25,6 @@ QImage RenderPixPicture(const QByteArray& code, const QColor& symbolColor, const
 // PNG or SVG file (picture/SymbolPictureFile.h).
 SymbolPicture PixSymbolPicture(const QImage& picture);
 
-// Writes picture as a PNG file at path, whole or not at all (picture/FileWriting.h).
-// Returns why it failed, empty on success.
-QString SavePixPicture(const QImage& picture, const QString& path);
+// Writes picture as a PNG file at path, whole or not at all; throws as WriteWholeFile
+// (picture/FileWriting.h).
+void SavePixPicture(const QImage& picture, const QString& path);

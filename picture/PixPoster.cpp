@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -86,11 +87,11 @@ QPageSize PosterPageSize(PosterPage page)
     return QPageSize(QSizeF(100, 150), QPageSize::Millimeter, QStringLiteral("10 x 15 cm"));
 }
 
-QString PosterContrastWarning(const PosterColors& colors)
+std::optional<QString> PosterContrastWarning(const PosterColors& colors)
 {
     const double ratio = (linearLuminance(colors.background) + 0.05) / (linearLuminance(colors.symbol) + 0.05);
     if (ratio >= kMinContrastRatio)
-        return {};
+        return std::nullopt;
     return QStringLiteral("Atenção: o símbolo não é bem mais escuro que o fundo; o QR Code pode não ser lido. "
                           "Prefira um símbolo escuro sobre fundo claro.");
 }
@@ -99,11 +100,11 @@ double PaintPixPoster(QPaintDevice& device, const QString& code, const PosterCol
 {
     const std::optional<PixPosterText> text = PosterTextOf(code.toStdString());
     if (!text)
-        throw PosterError("O texto não é um código Pix completo; gere o código antes de imprimir.");
+        throw std::runtime_error("O texto não é um código Pix completo; gere o código antes de imprimir.");
     TQRCode symbol;
     SetPixSymbolCode(symbol, code.toUtf8());
     if (!symbol.SymbolDisped())
-        throw PosterError("O código Pix não cabe num QR Code.");
+        throw std::runtime_error("O código Pix não cabe num QR Code.");
     const QREncoder& matrix = symbol.Encoder();
 
     // Sizes scale with the page: u is a hundredth of its width (of a portrait A-series
@@ -144,13 +145,13 @@ double PaintPixPoster(QPaintDevice& device, const QString& code, const PosterCol
     const double side = std::min(contentWidth, pageHeight - 2 * margin - textHeight);
     const double moduleMm = side / modules / perMm;
     if (!(moduleMm >= kMinPosterModuleMm))
-        throw PosterError("A página é pequena demais para o QR Code: os módulos teriam "
+        throw std::runtime_error("A página é pequena demais para o QR Code: os módulos teriam "
                           + millimetres(std::max(moduleMm, 0.0)) + " mm, o mínimo é "
                           + millimetres(kMinPosterModuleMm) + " mm. Use uma página maior.");
 
     QPainter painter;
     if (!painter.begin(&device))
-        throw PosterError("Não foi possível começar a desenhar o cartaz.");
+        throw std::runtime_error("Não foi possível começar a desenhar o cartaz.");
     // What the page cannot use, split above and below.
     double y = (pageHeight - textHeight - side) / 2;
     const auto drawBlocks = [&](const std::vector<TextBlock>& blocks) {
@@ -172,7 +173,7 @@ double PaintPixPoster(QPaintDevice& device, const QString& code, const PosterCol
     y += side + gap;
     drawBlocks(below);
     if (!painter.end())
-        throw PosterError("Não foi possível terminar o cartaz.");
+        throw std::runtime_error("Não foi possível terminar o cartaz.");
     return moduleMm;
 }
 
@@ -190,7 +191,6 @@ double WritePixPoster(const QString& path, const QString& code, const QPageSize&
         writer.setCreator(QStringLiteral("Dovrel"));
         moduleMm = PaintPixPoster(writer, code, colors);
     }
-    if (const QString why = WriteWholeFile(path, pdf); !why.isEmpty())
-        throw PosterError("Não foi possível gravar " + path.toStdString() + ": " + why.toStdString());
+    WriteWholeFile(path, pdf);
     return moduleMm;
 }

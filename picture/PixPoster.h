@@ -5,15 +5,9 @@
 #include <QPageSize>
 #include <QString>
 
-#include <stdexcept>
+#include <optional>
 
 class QPaintDevice;
-
-// A poster that cannot be made; what() is a Portuguese message for the user.
-class PosterError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Smaller modules do not print and scan reliably.
 inline constexpr double kMinPosterModuleMm = 0.5;
@@ -27,16 +21,17 @@ struct PosterColors {
 };
 
 // A warning when the symbol is not clearly darker than its background, which many
-// phones cannot read; empty otherwise.
-QString PosterContrastWarning(const PosterColors& colors);
+// phones cannot read; nothing otherwise.
+std::optional<QString> PosterContrastWarning(const PosterColors& colors);
 
 // Paints the poster for code on one page of device (a QPdfWriter or a QPrinter), the
 // symbol as large as the page allows. Returns the module size in millimetres.
-// Throws PosterError, before painting anything, when code is not a payment code or
-// the page cannot hold modules of kMinPosterModuleMm.
+// Throws std::runtime_error with a message for the user, before painting anything, when
+// code is not a payment code or the page cannot hold modules of kMinPosterModuleMm.
 double PaintPixPoster(QPaintDevice& device, const QString& code, const PosterColors& colors);
 
 // Writes the poster as a one-page PDF through a temporary file beside path; returns
-// the module size in millimetres. Throws PosterError; path is then left as it was.
+// the module size in millimetres. Throws as PaintPixPoster and WriteWholeFile
+// (picture/FileWriting.h); path is then left as it was.
 double WritePixPoster(const QString& path, const QString& code, const QPageSize& page,
                       const PosterColors& colors);

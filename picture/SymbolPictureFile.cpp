@@ -31,11 +31,13 @@ QByteArray svgPicture(const SymbolPicture& picture)
 
 } // namespace
 
-QString WriteSymbolPicture(const SymbolPicture& picture, const QString& path)
+void WriteSymbolPicture(const SymbolPicture& picture, const QString& path)
 {
     const QByteArray bytes = path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)
                                  ? svgPicture(picture)
                                  : EncodedPicture(picture.image,
                                                   path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ? "BMP" : "PNG");
-    return bytes.isEmpty() || picture.image.isNull() ? QStringLiteral("a figura não foi gerada") : WriteWholeFile(path, bytes);
+    if (bytes.isEmpty() || picture.image.isNull())
+        throw WriteFailure(path, QStringLiteral("a figura não foi gerada"));
+    WriteWholeFile(path, bytes);
 }

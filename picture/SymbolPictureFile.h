@@ -32,5 +32,6 @@ private:
     QRgb mDark;
 };
 
-// Writes picture to path. Returns why it failed, empty on success; path is then as before.
-QString WriteSymbolPicture(const SymbolPicture& picture, const QString& path);
+// Writes picture to path; throws as WriteWholeFile (picture/FileWriting.h), path then
+// being as before.
+void WriteSymbolPicture(const SymbolPicture& picture, const QString& path);

@@ -9,6 +9,8 @@
 // Texts here are UTF-8 std::string; the payment code itself is pure ASCII.
 
 // A value that cannot go into a payment code; what() is a Portuguese message for the user.
+// Its own type because dovrel-cli answers it as bad input (exit code 2), apart from other
+// failures.
 class PixError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

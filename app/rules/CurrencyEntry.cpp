@@ -3,9 +3,9 @@
 #include "app/rules/KeySelection.h"
 #include "pix/Amount.h"
 #include "pix/Digits.h"
-#include "pix/PixPayload.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -27,7 +27,7 @@ CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const Re
     std::string digits = TrimBlanksAndControls(
         withoutChar(TrimBlanksAndControls(withoutChar(text.empty() ? std::string_view("0,00") : text, '.')), ','));
     if (digits.empty() || !allDigits(digits))
-        throw PixError("Valor inválido: \"" + std::string(text) + "\" não é um número");
+        throw std::runtime_error("Valor inválido: \"" + std::string(text) + "\" não é um número");
     if (isDigit(key)) {
         digits += static_cast<char>(key);
         // Like a full field: a digit past the largest amount a code carries is dropped.

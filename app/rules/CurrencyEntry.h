@@ -22,5 +22,6 @@ struct CurrencyEntryStep {
 // What one typed key does to a currency field holding text. Digits, backspace and
 // tab reformat the text (a digit is appended first, unless the amount would then
 // exceed kMaxPixAmount: such a digit is dropped); every other key is dropped.
-// Throws PixError when the text without its points and commas is not a number.
+// Throws std::runtime_error, with a message for the user, when the text without its points
+// and commas is not a number.
 CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings);

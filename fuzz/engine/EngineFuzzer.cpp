@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     const QRFit fit = encoder->fits(bytes, length, symbolInput);
     fuzzCheck(encoder->setSource(bytes, length), "source refused");
 
-    const bool encoded = encoder->qrEncodeSymbol() >= 0;
+    const bool encoded = encoder->qrEncodeSymbol();
     fuzzCheck(encoded == (fit == QRFit::Fits), "fits() disagrees with the encoding");
     if (!encoded)
         checkRefusal(*encoder, data);

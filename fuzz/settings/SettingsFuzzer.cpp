@@ -38,7 +38,13 @@ std::string valueFrom(std::string text)
 }
 
 // Reading errors are part of the contract, not noise for every run.
-const ConfigErrorSink kFailOnReadError = [](const std::string& message) { fuzzFail("unexpected read error: " + message); };
+std::string readBack(const fs::path& file, const std::string& key)
+{
+    const StoredConfig stored = StoredConfig::read(file);
+    if (const auto& error = stored.readError())
+        fuzzFail("unexpected read error: " + *error);
+    return stored.value(key, "\x01missing");
+}
 
 } // namespace
 
@@ -68,14 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     writeConfigFileAt(file, key, value);
 
-    fuzzCheck(readConfigFileAt(file, key, "\x01missing", kFailOnReadError) == value, "key \"" + key + "\" does not read back as written");
+    fuzzCheck(readBack(file, key) == value, "key \"" + key + "\" does not read back as written");
     if (exists) {
         std::set<std::string> others;
         for (const auto line : splitConfigLines(before))
             if (const auto other = configLineKey(line); other && !other->empty() && *other != key)
                 others.emplace(*other);
         for (const auto& other : others)
-            fuzzCheck(readConfigFileAt(file, other, "\x01missing", kFailOnReadError) == findConfigValue(before, other).value(),
+            fuzzCheck(readBack(file, other) == findConfigValue(before, other).value(),
                       "key \"" + other + "\" changed when \"" + key + "\" was written");
     } else {
         std::ifstream created(file, std::ios::binary);

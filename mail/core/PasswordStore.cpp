@@ -32,9 +32,9 @@ std::optional<QString> PasswordStore::save(const QString& password)
     return protectPassword(password);
 }
 
-QString PasswordStore::takeMessage()
+std::optional<QString> PasswordStore::takeMessage()
 {
-    return std::exchange(mMessage, QString());
+    return std::exchange(mMessage, std::nullopt);
 }
 
 void PasswordStore::reportKeyringFailure(const QString& reason)

@@ -26,8 +26,8 @@ public:
     std::optional<QString> save(const QString& password);
 
     // One user message when the keyring refused or did not answer and Config.cfg was used
-    // instead; empty otherwise. Taken once: the same failure is not told again.
-    QString takeMessage();
+    // instead; nothing otherwise. Taken once: the same failure is not told again.
+    std::optional<QString> takeMessage();
 
 private:
     void reportKeyringFailure(const QString& reason);
@@ -35,6 +35,6 @@ private:
     QString mService;
     QString mAccount;
     std::chrono::milliseconds mTimeout;
-    QString mMessage;
+    std::optional<QString> mMessage;
     bool mReported = false;
 };

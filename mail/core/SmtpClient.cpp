@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -37,7 +38,7 @@ bool isValidHost(const QString& host)
 // Addresses go into SMTP commands and headers as they are typed: refused is what could
 // end a command or a header, or leave the angle brackets around the address, what SMTP
 // without SMTPUTF8 cannot carry, and what has no domain.
-QString addressProblem(const QString& address, const QString& role)
+std::optional<QString> addressProblem(const QString& address, const QString& role)
 {
     if (address.isEmpty())
         return QStringLiteral("Endereço do %1 não informado.").arg(role);
@@ -52,7 +53,7 @@ QString addressProblem(const QString& address, const QString& role)
         return QStringLiteral("Endereço do %1 com caracteres fora do ASCII (acentos, por exemplo): %2").arg(role, address);
     if (!isMailAddress(address))
         return QStringLiteral("Endereço do %1 não é um e-mail (nome@dominio): %2").arg(role, address);
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -63,7 +64,7 @@ bool isMailAddress(const QString& text)
     return at > 0 && at < text.size() - 1;
 }
 
-QString smtpInputProblem(const SmtpSettings& settings, const MailMessage& message)
+std::optional<QString> smtpInputProblem(const SmtpSettings& settings, const MailMessage& message)
 {
     if (settings.host.isEmpty())
         return QStringLiteral("Servidor SMTP não informado.");
@@ -71,13 +72,13 @@ QString smtpInputProblem(const SmtpSettings& settings, const MailMessage& messag
         return QStringLiteral("Servidor SMTP inválido: %1").arg(settings.host);
     if (settings.port < 1 || settings.port > 65535)
         return QStringLiteral("Porta inválida: %1").arg(settings.port);
-    if (QString problem = addressProblem(message.from, QStringLiteral("remetente")); !problem.isEmpty())
+    if (auto problem = addressProblem(message.from, QStringLiteral("remetente")))
         return problem;
-    if (QString problem = addressProblem(message.to, QStringLiteral("destinatário")); !problem.isEmpty())
+    if (auto problem = addressProblem(message.to, QStringLiteral("destinatário")))
         return problem;
     if (message.subject.contains(QLatin1Char('\r')) || message.subject.contains(QLatin1Char('\n')))
         return QStringLiteral("O assunto não pode ter quebras de linha.");
-    return {};
+    return std::nullopt;
 }
 
 namespace {
@@ -400,10 +401,19 @@ QString failureReason(const SessionOutcome& outcome, const SmtpSettings& setting
 
 } // namespace
 
-SmtpResult SmtpClient::send(const SmtpSettings& settings, const MailMessage& message)
+namespace {
+
+[[noreturn]] void failSend(const QString& why)
 {
-    if (QString problem = smtpInputProblem(settings, message); !problem.isEmpty())
-        return {false, problem};
+    throw std::runtime_error(why.toStdString());
+}
+
+} // namespace
+
+void SmtpClient::send(const SmtpSettings& settings, const MailMessage& message)
+{
+    if (const auto problem = smtpInputProblem(settings, message))
+        failSend(*problem);
 
     initCurlOnce();
     SessionOutcome outcome = runSession(*this, settings, message, Session::AuthLogin);
@@ -413,17 +423,17 @@ SmtpResult SmtpClient::send(const SmtpSettings& settings, const MailMessage& mes
         const SessionOutcome helo = runSession(*this, settings, message, Session::HeloOnly);
         if (helo.code == CURLE_ABORTED_BY_CALLBACK && helo.ehloRefused) {
             emit tlsNotAvailable();
-            return {false, QString::fromUtf8(kTlsNotAvailableError)};
+            failSend(QString::fromUtf8(kTlsNotAvailableError));
         }
     }
 
     if (outcome.code == CURLE_OK)
-        return {true, {}};
+        return;
     if (outcome.code == CURLE_USE_SSL_FAILED && outcome.refusal.isEmpty() && settings.tls == SmtpTls::StartTls) {
         emit tlsNotAvailable();
-        return {false, QString::fromUtf8(kTlsNotAvailableError)};
+        failSend(QString::fromUtf8(kTlsNotAvailableError));
     }
-    return {false, failureReason(outcome, settings)};
+    failSend(failureReason(outcome, settings));
 }
 
 void connectSmtpLog(SmtpClient& client, QObject* context, const std::function<void(const QString&)>& line)

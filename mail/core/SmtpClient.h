@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 enum class SmtpTls {
     None,      // plain text throughout
@@ -46,24 +47,21 @@ inline QString refusedRecipientLogLine(const QString& address, const QString& re
 // Whether text is an address a server takes as sender or recipient: name@domain.
 bool isMailAddress(const QString& text);
 
-// Why these settings and this message cannot be sent, before any connection; empty when
+// Why these settings and this message cannot be sent, before any connection; nothing when
 // they can. send() checks it first.
-QString smtpInputProblem(const SmtpSettings& settings, const MailMessage& message);
-
-struct SmtpResult {
-    bool delivered = false;
-    QString error;         // why not, when not delivered
-};
+std::optional<QString> smtpInputProblem(const SmtpSettings& settings, const MailMessage& message);
 
 // Sends one message over SMTP with libcurl and reports the exchange through its
 // signals. send() blocks; it may run on a worker thread, in which case the signals
-// reach receivers living elsewhere through their event loops, in order.
+// reach receivers living elsewhere through their event loops, in order. It returns when
+// the server has taken the message and otherwise throws std::runtime_error saying why
+// and, where it can, what to do.
 class SmtpClient : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
 
-    SmtpResult send(const SmtpSettings& settings, const MailMessage& message);
+    void send(const SmtpSettings& settings, const MailMessage& message);
 
 signals:
     void status(const QString& serverReply);

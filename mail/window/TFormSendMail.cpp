@@ -6,6 +6,7 @@
 #include "mail/core/PasswordStore.h"
 #include "mail/core/PaymentMailText.h"
 #include "mail/core/TransmissionLog.h"
+#include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
 #include "ui/ReadOnlyField.h"
 
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -251,9 +253,9 @@ void TFormSendMail::showEvent(QShowEvent* event)
 
 void TFormSendMail::FormShow()
 {
-    const StoredConfig stored = StoredConfig::read(mFolders.config / kConfigFileName, [this](const std::string& message) {
-        showMessage(QString::fromStdString(message));
-    });
+    const StoredConfig stored = StoredConfig::read(mFolders.config / kConfigFileName);
+    if (const auto& error = stored.readError())
+        showMessage(QString::fromStdString(*error));
     for (const auto& [key, field] : storedFields()) {
         QString value = QString::fromStdString(stored.value(key, field->text().toStdString()));
         if (field == edSenha)
@@ -261,17 +263,18 @@ void TFormSendMail::FormShow()
         field->setText(value);
         field->home(false); // show the start of a long address, as typed
     }
-    if (const QString message = mPasswords->takeMessage(); !message.isEmpty())
-        showMessage(message);
+    if (const auto message = mPasswords->takeMessage())
+        showMessage(*message);
 
     const QString picturePath = filePathText(mFolders.data / kPixPictureFileName);
-    const QString failure = prepareDataFolder(mFolders) ? SavePixPicture(mPicture, picturePath)
-                                                        : QStringLiteral("a pasta não pôde ser criada");
-    if (failure.isEmpty()) {
+    try {
+        if (!prepareDataFolder(mFolders))
+            throw WriteFailure(picturePath, QStringLiteral("a pasta não pôde ser criada"));
+        SavePixPicture(mPicture, picturePath);
         edImageQrCode->setText(picturePath);
         edCodigoQrCode->setText(mCode);
-    } else {
-        showMessage(QStringLiteral("Não foi possível gravar a imagem em %1: %2").arg(picturePath, failure));
+    } catch (const std::runtime_error& error) {
+        showMessage(QString::fromUtf8(error.what()));
     }
     pgEmail->setCurrentWidget(TabSheet1);
 }
@@ -292,8 +295,8 @@ void TFormSendMail::FormClose()
         if (field == edSenha) {
             // Never the clear text; without a key the earlier stored value stays.
             const auto protectedValue = mPasswords->save(value);
-            if (const QString message = mPasswords->takeMessage(); !message.isEmpty())
-                showMessage(message);
+            if (const auto message = mPasswords->takeMessage())
+                showMessage(*message);
             if (!protectedValue) {
                 showMessage(QStringLiteral("A senha não foi salva: não foi possível criar a chave que a protege (%1).")
                                 .arg(passwordKeyFile()));
@@ -342,8 +345,8 @@ void TFormSendMail::HTMLEmailSend()
     MailMessage message;
     message.from = isMailAddress(settings.user) ? settings.user : edRemetente->text().trimmed();
     if (message.from.isEmpty() && !settings.user.isEmpty()) {
-        sendDone({false, QStringLiteral("O login %1 não é um endereço de e-mail: informe o e-mail do remetente.")
-                             .arg(settings.user)});
+        sendDone(QStringLiteral("O login %1 não é um endereço de e-mail: informe o e-mail do remetente.")
+                     .arg(settings.user));
         return;
     }
     message.to = edReceipt->text().trimmed();
@@ -354,30 +357,36 @@ void TFormSendMail::HTMLEmailSend()
     message.text = paymentMailText(edCodigoQrCode->text());
     QFile pictureFile(edImageQrCode->text());
     if (!pictureFile.open(QIODevice::ReadOnly)) {
-        sendDone({false, QStringLiteral("Não foi possível ler a imagem %1").arg(edImageQrCode->text())});
+        sendDone(QStringLiteral("Não foi possível ler a imagem %1").arg(edImageQrCode->text()));
         return;
     }
     message.picture = pictureFile.readAll();
     message.pictureName = QFileInfo(pictureFile).fileName();
 
     // The exchange runs beside the event loop so the window keeps repainting its log.
-    auto result = std::make_shared<SmtpResult>();
-    mSendThread.reset(QThread::create([this, settings, message, result] { *result = Smtp->send(settings, message); }));
-    connect(mSendThread.get(), &QThread::finished, this, [this, result] {
+    // The failure crosses back to this thread as its message.
+    auto failure = std::make_shared<std::optional<QString>>();
+    mSendThread.reset(QThread::create([this, settings, message, failure] {
+        try {
+            Smtp->send(settings, message);
+        } catch (const std::exception& error) {
+            *failure = QString::fromUtf8(error.what());
+        }
+    }));
+    connect(mSendThread.get(), &QThread::finished, this, [this, failure] {
         mSendThread->wait();
         mSendThread.reset();
-        sendDone(*result);
+        sendDone(*failure);
     });
     setSending(true);
     mSendThread->start();
 }
 
-void TFormSendMail::sendDone(const SmtpResult& result)
+void TFormSendMail::sendDone(const std::optional<QString>& failure)
 {
-    showMessage(result.delivered ? QStringLiteral("Qrcode Enviado !!!")
-                                 : QStringLiteral("Deu Xabúúúú: ") + result.error);
+    showMessage(failure ? QStringLiteral("Deu Xabúúúú: ") + *failure : QStringLiteral("Qrcode Enviado !!!"));
     setSending(false);
-    emit sendFinished(result.delivered);
+    emit sendFinished(!failure);
 }
 
 void TFormSendMail::setSending(bool sending)

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class PasswordStore;
@@ -66,7 +67,8 @@ private:
     void FormShow();
     void FormClose();
     void HTMLEmailSend();
-    void sendDone(const SmtpResult& result);
+    // Shows how a send ended: delivered when there is no failure.
+    void sendDone(const std::optional<QString>& failure);
     void LogEmail(const QString& msg);
     void setSending(bool sending);
     void showMessage(const QString& text);

@@ -91,7 +91,7 @@ int TQRCode::SmallestFittingVersion() const
 
 bool TQRCode::PaintSymbolCodeB(const SymbolCell& Cell)
 {
-    if (FEncoder->qrEncodeSymbol() < 0)
+    if (!FEncoder->qrEncodeSymbol())
         return false;
     return FSymbolDebug || DrawSymbol(Cell);
 }

@@ -192,9 +192,9 @@ void QREncoder::qrTerminateDataWord()
     }
 }
 
-// Writes mode indicator, character count and data of one segment; -1 at the
+// Writes mode indicator, character count and data of one segment; false at the
 // first byte the mode cannot carry.
-int QREncoder::qrWriteSegment(int mode, const std::uint8_t* src, int len)
+bool QREncoder::qrWriteSegment(int mode, const std::uint8_t* src, int len)
 {
     const int nlen = vertable[symbolInput.version].nlen[mode];
     qrAddDataBits(4, modeid[mode]);
@@ -207,54 +207,54 @@ int QREncoder::qrWriteSegment(int mode, const std::uint8_t* src, int len)
             std::uint32_t value = 0;
             for (int k = i; k < i + group; ++k) {
                 if (!inRange(src[k], '0', '9'))
-                    return -1;
+                    return false;
                 value = value * 10 + (src[k] - '0');
             }
             qrAddDataBits(group * 3 + 1, value);
         }
-        return 0;
+        return true;
     case QR_EM_ALNUM:
         for (int i = 0; i < len; i += 2) {
             const int group = len - i < 2 ? len - i : 2;
             std::uint32_t value = 0;
             for (int k = i; k < i + group; ++k) {
                 if (src[k] >= 0x80 || alnumtable[src[k]] < 0)
-                    return -1;
+                    return false;
                 value = value * 45 + static_cast<std::uint32_t>(alnumtable[src[k]]);
             }
             qrAddDataBits(group == 2 ? 11 : 6, value);
         }
-        return 0;
+        return true;
     case QR_EM_8BIT:
         for (int i = 0; i < len; ++i)
             qrAddDataBits(8, src[i]);
-        return 0;
+        return true;
     default:
         if (len % 2)
-            return -1;
+            return false;
         for (int i = 0; i < len; i += 2) {
             const int a = src[i];
             const int b = src[i + 1];
             if (!isKanjiPair(a, b))
-                return -1;
+                return false;
             qrAddDataBits(13, static_cast<std::uint32_t>(kanjiValue(a, b)));
         }
-        return 0;
+        return true;
     }
 }
 
-int QREncoder::qrEncodeDataWordM()
+bool QREncoder::qrEncodeDataWordM()
 {
     qrInitDataWord();
     if (qrGetEncodedLength(symbolInput.mode, srclen) > qrRemainedDataBits())
-        return -1;
-    if (qrWriteSegment(symbolInput.mode, source, srclen) < 0)
-        return -1;
+        return false;
+    if (!qrWriteSegment(symbolInput.mode, source, srclen))
+        return false;
     qrTerminateDataWord();
-    return 0;
+    return true;
 }
 
-int QREncoder::qrEncodeDataWordA()
+bool QREncoder::qrEncodeDataWordA()
 {
     qrInitDataWord();
     int lastMode = -1;
@@ -264,13 +264,13 @@ int QREncoder::qrEncodeDataWordA()
         if (len == 0)
             break;
         if (qrGetEncodedLength(mode, len) > qrRemainedDataBits())
-            return -1;
-        if (qrWriteSegment(mode, source + pos, len) < 0)
-            return -1;
+            return false;
+        if (!qrWriteSegment(mode, source + pos, len))
+            return false;
         pos += len;
         lastMode = mode;
     }
     qrTerminateDataWord();
     FEmodeR = lastMode;
-    return 0;
+    return true;
 }

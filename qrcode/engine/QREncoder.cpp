@@ -58,18 +58,18 @@ bool QREncoder::setSource(const std::uint8_t* data, int len)
     return true;
 }
 
-int QREncoder::qrEncodeSymbol()
+bool QREncoder::qrEncodeSymbol()
 {
-    const int encoded = symbolInput.mode == -1 ? qrEncodeDataWordA() : qrEncodeDataWordM();
-    if (encoded < 0)
-        return -1;
+    const bool encoded = symbolInput.mode == -1 ? qrEncodeDataWordA() : qrEncodeDataWordM();
+    if (!encoded)
+        return false;
     qrComputeECWord();
     qrMakeCodeWord();
     qrFillFunctionPattern();
     qrFillCodeWord();
     qrSelectMaskPattern();
     qrFillFormatInfo();
-    return 0;
+    return true;
 }
 
 QRFit QREncoder::fits(const std::uint8_t* data, int len, const QRSymbolInput& with)
@@ -85,13 +85,13 @@ QRFit QREncoder::fits(const std::uint8_t* data, int len, const QRSymbolInput& wi
     QRFit fit = QRFit::Fits;
     if (symbolInput.mode == -1) {
         // Every byte has a mode, so automatic segmentation fails on size alone.
-        if (qrEncodeDataWordA() < 0)
+        if (!qrEncodeDataWordA())
             fit = QRFit::TooLong;
     } else {
         qrInitDataWord();
         if (qrGetEncodedLength(symbolInput.mode, srclen) > qrRemainedDataBits())
             fit = QRFit::TooLong;
-        else if (qrEncodeDataWordM() < 0)
+        else if (!qrEncodeDataWordM())
             fit = QRFit::ModeRefuses;
     }
     symbolInput = kept;

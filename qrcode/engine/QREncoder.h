@@ -145,8 +145,8 @@ public:
     // --- Encoding -------------------------------------------------------------------
     // Runs the whole chain for one symbol on the source: data codewords by the mode,
     // error correction, function patterns, placement, mask, format information.
-    // Returns -1 when the data does not fit or the fixed mode cannot carry it.
-    int qrEncodeSymbol();
+    // False when the data does not fit or the fixed mode cannot carry it.
+    bool qrEncodeSymbol();
 
     // Whether len bytes at data make a symbol with the given input, and why not.
     // Uses the source and data-codeword work areas; inputs, the mode and mask in
@@ -176,9 +176,9 @@ private:
     void qrAddDataBits(int n, std::uint32_t w);
     int qrRemainedDataBits() const;
     void qrTerminateDataWord();
-    int qrWriteSegment(int mode, const std::uint8_t* src, int len);
-    int qrEncodeDataWordA();
-    int qrEncodeDataWordM();
+    bool qrWriteSegment(int mode, const std::uint8_t* src, int len);
+    bool qrEncodeDataWordA();
+    bool qrEncodeDataWordM();
 
     // --- Reed-Solomon and interleaving ----------------------------------------------
     void qrMakeGeneratorProducts(int e);

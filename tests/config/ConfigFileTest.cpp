@@ -32,14 +32,27 @@ protected:
 
     std::string read(const std::string& key, const std::string& fallback = "<default>")
     {
-        return readConfigFileAt(file_, key, fallback, collectMessage_);
+        return readAt(file_, key, fallback);
+    }
+
+    std::string readAt(const fs::path& file, const std::string& key, const std::string& fallback)
+    {
+        return readCollecting(file).value(key, fallback);
+    }
+
+    // One reading, its error (if any) collected as a window would show it.
+    StoredConfig readCollecting(const fs::path& file)
+    {
+        StoredConfig stored = StoredConfig::read(file);
+        if (const auto& error = stored.readError())
+            messages_.push_back(*error);
+        return stored;
     }
 
     ConfigTestFolder temporary_;
     const fs::path folder_ = temporary_.path();
     const fs::path file_ = folder_ / kConfigFileName;
     std::vector<std::string> messages_;
-    const ConfigErrorSink collectMessage_ = [this](const std::string& message) { messages_.push_back(message); };
 };
 
 TEST_F(ConfigFileTest, MissingFileGivesDefaultsAndCreatesNothing)
@@ -78,14 +91,14 @@ TEST_F(ConfigFileTest, EntriesAreSetInTheirOrderInOneUpdate)
 TEST_F(ConfigFileTest, OneReadingAnswersEveryKey)
 {
     writeBytes("edA: 1\nedVazio: \n");
-    const StoredConfig stored = StoredConfig::read(file_, collectMessage_);
+    const StoredConfig stored = readCollecting(file_);
     fs::remove(file_);
     EXPECT_EQ(stored.value("edA:", "x"), "1");
     EXPECT_EQ(stored.value("edVazio:", "x"), "");
     EXPECT_EQ(stored.value("edB:", "padrão"), "padrão");
 
     fs::create_symlink(kConfigFileName, file_); // exists, cannot be opened
-    const StoredConfig unreadable = StoredConfig::read(file_, collectMessage_);
+    const StoredConfig unreadable = readCollecting(file_);
     EXPECT_EQ(unreadable.value("edA:", "x"), "");
     EXPECT_EQ(unreadable.value("edB:", "y"), "");
     EXPECT_EQ(messages_.size(), 1u) << "one message for the whole reading";
@@ -195,7 +208,7 @@ TEST_F(ConfigFileTest, FolderThatIsAFileFailsCleanly)
     EXPECT_FALSE(createConfigFileAt(inside));
     writeConfigFileAt(inside, "edPix:", "x");
     EXPECT_EQ(readBytes(), "not a folder");
-    EXPECT_EQ(readConfigFileAt(inside, "edPix:", "padrão", collectMessage_), "padrão");
+    EXPECT_EQ(readAt(inside, "edPix:", "padrão"), "padrão");
 }
 
 TEST_F(ConfigFileTest, FolderNamedLikeTheFileCountsAsMissing)
@@ -353,7 +366,7 @@ TEST(ConfigFileLocation, FollowsTheExecutableNotTheWorkingDirectory)
     fs::remove(configFile());
     writeConfigFileAt(configFile(), "edPix:", "aqui");
     const bool besideExecutable = fs::exists(expectedFolder / "Config.cfg");
-    const std::string value = readConfigFileAt(configFile(), "edPix:", "", printConfigError);
+    const std::string value = StoredConfig::read(configFile()).value("edPix:", "");
     fs::current_path(savedDirectory);
     fs::remove(expectedFolder / "Config.cfg");
 

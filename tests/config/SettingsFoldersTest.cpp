@@ -102,7 +102,7 @@ TEST_F(SettingsFoldersTest, FirstWriteCreatesTheMissingFoldersForTheUserAlone)
 {
     const fs::path config = folder_ / "home" / ".config" / "Dovrel";
     writeConfigFileAt(config / kConfigFileName, "edValorPix:", "1,90");
-    EXPECT_EQ(readConfigFileAt(config / kConfigFileName, "edValorPix:", "x", printConfigError), "1,90");
+    EXPECT_EQ(StoredConfig::read(config / kConfigFileName).value("edValorPix:", "x"), "1,90");
     EXPECT_EQ(folderMode(config), 0700);
     EXPECT_EQ(folderMode(folder_ / "home" / ".config"), 0700);
     EXPECT_EQ(folderMode(folder_ / "home"), 0700);

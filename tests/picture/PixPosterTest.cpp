@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,7 +127,7 @@ TEST(PosterRefusalTest, APageTooSmallForHalfMillimetreModulesLeavesTheFileAlone)
     try {
         WritePixPoster(path, kCode, QPageSize(QSizeF(30, 40), QPageSize::Millimeter), kColours);
         FAIL() << "a 30 x 40 mm page cannot hold the symbol";
-    } catch (const PosterError& error) {
+    } catch (const std::runtime_error& error) {
         EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("o mínimo é 0,5 mm"))) << error.what();
     }
     QFile earlier(path);
@@ -141,13 +144,15 @@ TEST(PosterRefusalTest, WhatCannotBecomeAPosterIsReported)
     const struct {
         QString path;
         QString code;
+        const char* message;
     } cases[] = {
-        {folder.filePath(QStringLiteral("missing/poster.pdf")), kCode},
-        {folder.filePath(QStringLiteral("text.pdf")), QStringLiteral("hello")},
-        {folder.filePath(QStringLiteral("crc.pdf")), wrongCrc},
+        {folder.filePath(QStringLiteral("missing/poster.pdf")), kCode, "Não foi possível gravar "},
+        {folder.filePath(QStringLiteral("text.pdf")), QStringLiteral("hello"), "O texto não é um código Pix completo"},
+        {folder.filePath(QStringLiteral("crc.pdf")), wrongCrc, "O texto não é um código Pix completo"},
     };
     for (const auto& c : cases) {
-        EXPECT_THROW(WritePixPoster(c.path, c.code, PosterPageSize(PosterPage::A4), kColours), PosterError)
+        EXPECT_THAT([&] { WritePixPoster(c.path, c.code, PosterPageSize(PosterPage::A4), kColours); },
+                    testing::ThrowsMessage<std::runtime_error>(testing::StartsWith(c.message)))
             << c.path.toStdString();
         EXPECT_FALSE(QFile::exists(c.path));
     }
@@ -169,7 +174,7 @@ TEST(PosterContrastTest, WarnsWhenTheSymbolIsNotClearlyDarkerThanItsBackground)
         {Qt::blue, Qt::blue, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!PosterContrastWarning({c.symbol, c.background}).isEmpty(), c.warns)
+        EXPECT_EQ(PosterContrastWarning({c.symbol, c.background}).has_value(), c.warns)
             << c.symbol.name().toStdString() << " on " << c.background.name().toStdString();
 }
 

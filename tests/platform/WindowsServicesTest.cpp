@@ -52,7 +52,9 @@ protected:
     void writeBytes(const std::string& bytes) const { std::ofstream(file_, std::ios::binary) << bytes; }
     std::string read(const std::string& key)
     {
-        return readConfigFileAt(file_, key, "<default>", [](const std::string& message) { ADD_FAILURE() << message; });
+        const StoredConfig stored = StoredConfig::read(file_);
+        EXPECT_EQ(stored.readError(), std::nullopt);
+        return stored.value(key, "<default>");
     }
 
     fs::path folder_;

@@ -95,7 +95,7 @@ val qrSymbol(const std::string& code)
     QRSymbolInput input = encoder->input();
     input.level = QR_ECL_L;
     input.version = encoder->GetVersion(length);
-    if (!encoder->setSource(bytes, length) || !encoder->setInput(input) || encoder->qrEncodeSymbol() != 0)
+    if (!encoder->setSource(bytes, length) || !encoder->setInput(input) || !encoder->qrEncodeSymbol())
         return val::null();
     const int size = encoder->dimension();
     std::string modules(static_cast<std::size_t>(size) * size, '0');

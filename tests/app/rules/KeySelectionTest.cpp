@@ -2,7 +2,10 @@
 #include "app/rules/KeySelection.h"
 #include "pix/PixPayload.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -88,9 +91,13 @@ TEST(CurrencyEntryKeyTest, WritesTheRegionalSeparator)
 
 TEST(CurrencyEntryKeyTest, RefusesATextThatIsNoNumber)
 {
-    EXPECT_THROW(CurrencyEntryKey("1 2", u'3', RegionalSettings::brazilian()), PixError);
-    EXPECT_THROW(CurrencyEntryKey("abc", kKeyBackspace, RegionalSettings::brazilian()), PixError);
-    EXPECT_THROW(CurrencyEntryKey(",", kKeyBackspace, RegionalSettings::brazilian()), PixError);
+    using testing::ThrowsMessage;
+    EXPECT_THAT([] { CurrencyEntryKey("1 2", u'3', RegionalSettings::brazilian()); },
+                ThrowsMessage<std::runtime_error>("Valor inválido: \"1 2\" não é um número"));
+    EXPECT_THAT([] { CurrencyEntryKey("abc", kKeyBackspace, RegionalSettings::brazilian()); },
+                ThrowsMessage<std::runtime_error>("Valor inválido: \"abc\" não é um número"));
+    EXPECT_THAT([] { CurrencyEntryKey(",", kKeyBackspace, RegionalSettings::brazilian()); },
+                ThrowsMessage<std::runtime_error>("Valor inválido: \",\" não é um número"));
     // A key that reformats nothing reads nothing.
     EXPECT_FALSE(CurrencyEntryKey("abc", u'x', RegionalSettings::brazilian()).text);
 }

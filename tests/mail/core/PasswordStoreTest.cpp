@@ -156,11 +156,11 @@ TEST_F(PasswordStoreTest, KeyringThatCannotUnlockGivesOneMessageAndConfigTakesTh
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(unprotectPassword(*stored), QStringLiteral("s3nha"));
     EXPECT_EQ(store.load(QString()), QString());
-    const QString message = store.takeMessage();
+    const QString message = store.takeMessage().value_or(QString());
     EXPECT_TRUE(message.startsWith(QStringLiteral("Chaveiro do sistema indisponível"))) << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("a senha fica protegida no Config.cfg."))) << message.toStdString();
     store.save(QStringLiteral("s3nha"));
-    EXPECT_EQ(store.takeMessage(), QString()); // told once
+    EXPECT_EQ(store.takeMessage(), std::nullopt); // told once
 }
 
 } // namespace
@@ -177,7 +177,7 @@ int main(int argc, char** argv)
         else
             value = store.load(arguments[2]);
         std::printf("%s\n%s\n%s", value ? "value" : "none", value.value_or(QString()).toUtf8().constData(),
-                    store.takeMessage().toUtf8().constData());
+                    store.takeMessage().value_or(QString()).toUtf8().constData());
         return 0;
     }
     testing::InitGoogleTest(&argc, argv);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 // Everything the client reported, in order, as the window would log it.
@@ -30,6 +32,22 @@ struct Transcript {
     }
     QStringList lines;
 };
+
+// How one send ended: delivered when send() returned, else the message it threw.
+struct SendOutcome {
+    bool delivered = false;
+    QString error;
+};
+
+SendOutcome sendThrough(SmtpClient& client, const SmtpSettings& settings, const MailMessage& message)
+{
+    try {
+        client.send(settings, message);
+        return {true, {}};
+    } catch (const std::runtime_error& error) {
+        return {false, QString::fromUtf8(error.what())};
+    }
+}
 
 QByteArray png(const QImage& image)
 {
@@ -89,7 +107,7 @@ TEST_P(SmtpSendTest, DeliversTheMimeTreeAndHeaders)
     settings.user = param.user;
     settings.password = param.password;
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     ASSERT_EQ(result.delivered, param.delivered) << result.error.toStdString();
     if (!param.delivered) {
@@ -191,7 +209,7 @@ TEST_P(SmtpStartTlsTest, DeliversOnlyToAVerifiedServer)
     settings.user = "loja@example.com";
     settings.password = "s3nha";
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     EXPECT_EQ(result.delivered, param.delivered) << result.error.toStdString();
     EXPECT_EQ(server.messages().size(), param.delivered ? 1 : 0);
@@ -220,7 +238,7 @@ TEST_F(SmtpTlsTest, SpeaksTlsFromTheFirstByteToAnImplicitTlsServer)
     settings.password = "s3nha";
     settings.timeout = std::chrono::seconds(10);
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     ASSERT_TRUE(result.delivered) << result.error.toStdString();
     ASSERT_EQ(server.messages().size(), 1);
@@ -247,7 +265,7 @@ TEST_F(SmtpTlsTest, SaysSoWhenTheServerOffersNoLoginWithoutTls)
     settings.user = "loja@example.com";
     settings.password = "s3nha";
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     EXPECT_FALSE(result.delivered);
     EXPECT_TRUE(result.error.startsWith("O servidor não ofereceu login sem SSL, e a senha não foi usada"))
@@ -294,7 +312,7 @@ TEST_P(SmtpAdviceTest, PutsAdviceBeforeTheOriginalText)
     settings.password = param.password;
     settings.timeout = std::chrono::seconds(10);
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     EXPECT_FALSE(result.delivered);
     EXPECT_TRUE(result.error.startsWith(param.advice)) << result.error.toStdString();
@@ -327,7 +345,7 @@ TEST_F(SmtpTlsTest, RefusesAServerWithoutStartTlsAndSendsNothing)
     settings.tls = SmtpTls::StartTls;
     settings.caFile = certificates->caFile;
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     EXPECT_FALSE(result.delivered);
     EXPECT_FALSE(result.error.isEmpty());
@@ -348,7 +366,7 @@ TEST_F(SmtpTlsTest, FallsBackToHeloWhenEhloIsRefusedThenReportsNoTls)
     settings.user = "loja@example.com";
     settings.password = "s3nha";
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     EXPECT_FALSE(result.delivered);
     EXPECT_EQ(result.error, "STARTTLS not supported.");
@@ -367,7 +385,7 @@ TEST(SmtpClientTest, ReportsARefusedRecipientWithTheServersReason)
     SmtpClient client;
     Transcript transcript(client);
 
-    const SmtpResult result = client.send(plainSettings(server.port()), testMessage());
+    const SendOutcome result = sendThrough(client, plainSettings(server.port()), testMessage());
 
     EXPECT_FALSE(result.delivered);
     EXPECT_EQ(result.error, "550 5.1.1 Mailbox unavailable");
@@ -383,7 +401,7 @@ TEST(SmtpClientTest, GivesUpOnAServerThatNeverAnswers)
     SmtpSettings settings = plainSettings(server.port());
     settings.timeout = std::chrono::seconds(2);
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     EXPECT_FALSE(result.delivered);
     EXPECT_FALSE(result.error.isEmpty());
@@ -395,7 +413,7 @@ TEST(SmtpClientTest, ReportsAConnectionDroppedDuringTheMessageAsSuch)
     SmtpTestServer server({"--refuse-ehlo", "--at-data", "drop"});
     SmtpClient client;
 
-    const SmtpResult result = client.send(plainSettings(server.port()), testMessage());
+    const SendOutcome result = sendThrough(client, plainSettings(server.port()), testMessage());
 
     EXPECT_FALSE(result.delivered);
     EXPECT_EQ(result.error, "Conexão encerrada pelo servidor.");
@@ -415,7 +433,7 @@ TEST(SmtpClientTest, GivesUpOnAHungServerWithinTheTimeoutAndAShortQuit)
     QElapsedTimer clock;
     clock.start();
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     const qint64 elapsed = clock.elapsed();
     EXPECT_FALSE(result.delivered);
@@ -433,7 +451,7 @@ TEST(SmtpClientTest, LogsInWithALoginThatIsNotAnAddressAndSendsFromTheAddressGiv
     settings.user = "joao";
     settings.password = "s3nha";
 
-    const SmtpResult result = client.send(settings, testMessage());
+    const SendOutcome result = sendThrough(client, settings, testMessage());
 
     ASSERT_TRUE(result.delivered) << result.error.toStdString();
     ASSERT_EQ(server.messages().size(), 1);
@@ -456,7 +474,7 @@ TEST_P(SmtpSenderTest, RefusesTheSenderBeforeConnectingAndSaysWhy)
     MailMessage message = testMessage();
     message.from = GetParam().from;
 
-    const SmtpResult result = client.send(plainSettings(25), message);
+    const SendOutcome result = sendThrough(client, plainSettings(25), message);
 
     EXPECT_FALSE(result.delivered);
     EXPECT_EQ(result.error, GetParam().error);
@@ -517,7 +535,7 @@ TEST_P(SmtpSubjectTest, LongSubjectsReachAStrictServerAndDecodeBackExactly)
     MailMessage message = testMessage();
     message.subject = GetParam().subject;
 
-    const SmtpResult result = client.send(plainSettings(server.port()), message);
+    const SendOutcome result = sendThrough(client, plainSettings(server.port()), message);
 
     ASSERT_TRUE(result.delivered) << result.error.toStdString();
     ASSERT_EQ(server.messages().size(), 1);
@@ -562,7 +580,7 @@ TEST_P(SmtpBadInputTest, FailsBeforeConnecting)
     message.to = param.to;
     message.subject = param.subject;
 
-    const SmtpResult result = client.send(settings, message);
+    const SendOutcome result = sendThrough(client, settings, message);
 
     EXPECT_FALSE(result.delivered);
     EXPECT_FALSE(result.error.isEmpty());

@@ -114,6 +114,17 @@ TEST_F(TFormSendMailTest, FirstUseKeepsInitialFieldsWritesThePictureAndStoresIts
     }
 }
 
+// A picture that cannot be written is reported once and not offered for sending.
+TEST_F(TFormSendMailTest, APictureThatCannotBeWrittenIsReported)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Qrcode.png"));
+    auto window = openWindow();
+    EXPECT_EQ(window->messages,
+              QStringList{"Não foi possível gravar " + folder.filePath("Qrcode.png") + ": não é um arquivo comum"});
+    EXPECT_TRUE(edit(*window, "edImageQrCode")->text().isEmpty());
+    EXPECT_TRUE(edit(*window, "edCodigoQrCode")->text().isEmpty());
+}
+
 // One locked read-modify-write for all seven entries, not one per entry.
 TEST_F(TFormSendMailTest, ClosingReplacesTheFileOnce)
 {

@@ -25,7 +25,7 @@ TEST_P(EngineDataStream, GivesTheStandardsCodewords)
     const StreamCase& c = GetParam();
     auto encoder = makeEncoder(c.version, c.level, c.mode);
     load(*encoder, c.data);
-    ASSERT_EQ(c.mode == -1 ? encoder->qrEncodeDataWordA() : encoder->qrEncodeDataWordM(), 0);
+    ASSERT_TRUE(c.mode == -1 ? encoder->qrEncodeDataWordA() : encoder->qrEncodeDataWordM());
     EXPECT_THAT(datawords(*encoder), ElementsAreArray(c.expected));
 }
 
@@ -57,7 +57,7 @@ TEST(EngineDataStream, StructuredAppendHeaderLeadsTheStream)
     encoder->symbolInput.count = 3;
     encoder->symbolInput.parity = 0x5A;
     load(*encoder, "x");
-    ASSERT_EQ(encoder->qrEncodeDataWordM(), 0);
+    ASSERT_TRUE(encoder->qrEncodeDataWordM());
     EXPECT_THAT(datawords(*encoder), ElementsAreArray({0x31, 0x25, 0xA4, 0x01, 0x78, 0x00, 0xEC, 0x11, 0xEC}));
 }
 
@@ -118,7 +118,7 @@ struct FailureCase {
     const char* name;
     int mode;
     std::string data;
-    int result;
+    bool encoded;
 };
 
 class EngineDataFailure : public testing::TestWithParam<FailureCase> {};
@@ -130,8 +130,8 @@ TEST_P(EngineDataFailure, ReportsWhatCannotBeEncoded)
     auto encoder = makeEncoder(1, QR_ECL_L, c.mode);
     encoder->FEmodeR = QR_EM_NUMERIC; // must survive a failure of the automatic path
     load(*encoder, c.data);
-    EXPECT_EQ(encoder->qrEncodeSymbol(), c.result);
-    if (c.mode == -1 && c.result == -1) {
+    EXPECT_EQ(encoder->qrEncodeSymbol(), c.encoded);
+    if (c.mode == -1 && !c.encoded) {
         EXPECT_EQ(encoder->FEmodeR, QR_EM_NUMERIC);
     }
 }
@@ -146,34 +146,34 @@ std::string kanjiChars(int n)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineDataFailure,
-    testing::Values(FailureCase{"BytesFull", QR_EM_8BIT, std::string(17, 'a'), 0},
-                    FailureCase{"BytesOneTooMany", QR_EM_8BIT, std::string(18, 'a'), -1},
-                    FailureCase{"AutoOneTooMany", -1, std::string(18, 'a'), -1},
-                    FailureCase{"DigitsOneTooMany", QR_EM_NUMERIC, std::string(42, '1'), -1},
-                    FailureCase{"AlnumOneTooMany", QR_EM_ALNUM, std::string(26, 'A'), -1},
-                    FailureCase{"KanjiOneTooMany", QR_EM_KANJI, kanjiChars(11), -1},
-                    FailureCase{"KanjiFull", QR_EM_KANJI, kanjiChars(10), 0},
-                    FailureCase{"LetterInNumeric", QR_EM_NUMERIC, "12a", -1},
-                    FailureCase{"LowerCaseInAlnum", QR_EM_ALNUM, "abc", -1},
-                    FailureCase{"HighByteInAlnum", QR_EM_ALNUM, "A\xC1", -1},
-                    FailureCase{"LoneKanjiFirstByte", QR_EM_KANJI, "\x93", -1},
-                    FailureCase{"OddKanjiLength", QR_EM_KANJI, "\x93\x5F\x93", -1},
-                    FailureCase{"BadKanjiSecondByte", QR_EM_KANJI, "\x93\x7F", -1},
-                    FailureCase{"BadKanjiFirstByte", QR_EM_KANJI, "\xA0\x5F", -1},
-                    FailureCase{"KanjiBeyond13Bits", QR_EM_KANJI, "\xEB\xC0", -1},
-                    FailureCase{"LoneKanjiByteInAuto", -1, "\x93", 0},
-                    FailureCase{"EmptyAuto", -1, "", 0},
-                    FailureCase{"EmptyNumeric", QR_EM_NUMERIC, "", 0}),
+    testing::Values(FailureCase{"BytesFull", QR_EM_8BIT, std::string(17, 'a'), true},
+                    FailureCase{"BytesOneTooMany", QR_EM_8BIT, std::string(18, 'a'), false},
+                    FailureCase{"AutoOneTooMany", -1, std::string(18, 'a'), false},
+                    FailureCase{"DigitsOneTooMany", QR_EM_NUMERIC, std::string(42, '1'), false},
+                    FailureCase{"AlnumOneTooMany", QR_EM_ALNUM, std::string(26, 'A'), false},
+                    FailureCase{"KanjiOneTooMany", QR_EM_KANJI, kanjiChars(11), false},
+                    FailureCase{"KanjiFull", QR_EM_KANJI, kanjiChars(10), true},
+                    FailureCase{"LetterInNumeric", QR_EM_NUMERIC, "12a", false},
+                    FailureCase{"LowerCaseInAlnum", QR_EM_ALNUM, "abc", false},
+                    FailureCase{"HighByteInAlnum", QR_EM_ALNUM, "A\xC1", false},
+                    FailureCase{"LoneKanjiFirstByte", QR_EM_KANJI, "\x93", false},
+                    FailureCase{"OddKanjiLength", QR_EM_KANJI, "\x93\x5F\x93", false},
+                    FailureCase{"BadKanjiSecondByte", QR_EM_KANJI, "\x93\x7F", false},
+                    FailureCase{"BadKanjiFirstByte", QR_EM_KANJI, "\xA0\x5F", false},
+                    FailureCase{"KanjiBeyond13Bits", QR_EM_KANJI, "\xEB\xC0", false},
+                    FailureCase{"LoneKanjiByteInAuto", -1, "\x93", true},
+                    FailureCase{"EmptyAuto", -1, "", true},
+                    FailureCase{"EmptyNumeric", QR_EM_NUMERIC, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineDataStream, AutomaticModeRecordsLastSegmentMode)
 {
     auto encoder = makeEncoder(1, QR_ECL_L);
     load(*encoder, "abc1234");
-    ASSERT_EQ(encoder->qrEncodeDataWordA(), 0);
+    ASSERT_TRUE(encoder->qrEncodeDataWordA());
     EXPECT_EQ(encoder->FEmodeR, QR_EM_NUMERIC);
     load(*encoder, "");
-    ASSERT_EQ(encoder->qrEncodeDataWordA(), 0);
+    ASSERT_TRUE(encoder->qrEncodeDataWordA());
     EXPECT_EQ(encoder->FEmodeR, -1);
 }
 

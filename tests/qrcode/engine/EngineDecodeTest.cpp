@@ -47,7 +47,7 @@ std::string mixedData(int maxBytes, std::mt19937& rng)
 void expectRoundTrip(EngineTestAccess& encoder, const std::string& data)
 {
     load(encoder, data);
-    ASSERT_EQ(encoder.qrEncodeSymbol(), 0);
+    ASSERT_TRUE(encoder.qrEncodeSymbol());
     const auto found = decode(encoder);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].bytes, data);

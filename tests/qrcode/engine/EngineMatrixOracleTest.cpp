@@ -57,7 +57,7 @@ TEST_P(EngineMatrixOracle, EqualsAnIndependentEncoderForFixedMasks)
             load(*encoder, data);
             SCOPED_TRACE(testing::Message() << "level " << level << " mode " << mode << " mask " << mask << " length "
                                             << data.size());
-            ASSERT_EQ(encoder->qrEncodeSymbol(), 0);
+            ASSERT_TRUE(encoder->qrEncodeSymbol());
 
             const QrCode oracle = QrCode::encodeSegments({segmentOf(mode, data)}, kEcc[level], v, v, mask, false);
             const int n = encoder->dimension();

@@ -90,8 +90,8 @@ TEST(EngineMatrix, ReusedEncoderFollowsVersionChanges)
         const std::string data(static_cast<std::size_t>(v * 3), static_cast<char>('a' + v));
         load(*reused, data);
         load(*fresh, data);
-        ASSERT_EQ(reused->qrEncodeSymbol(), 0);
-        ASSERT_EQ(fresh->qrEncodeSymbol(), 0);
+        ASSERT_TRUE(reused->qrEncodeSymbol());
+        ASSERT_TRUE(fresh->qrEncodeSymbol());
         EXPECT_EQ(reused->FMasktypeR, fresh->FMasktypeR) << v;
         const int n = fresh->dimension();
         int differing = 0;

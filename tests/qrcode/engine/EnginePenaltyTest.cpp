@@ -69,7 +69,7 @@ TEST(EnginePenalty, MatchesReferenceOnEveryVersionAndMask)
         auto encoder = makeEncoder(v, level, QR_EM_8BIT);
         const int capacity = encoder->vertable[v].ecl[level].capacity[QR_EM_8BIT];
         load(*encoder, randomBytes(rng, static_cast<int>(rng() % (capacity + 1))));
-        ASSERT_EQ(encoder->qrEncodeSymbol(), 0);
+        ASSERT_TRUE(encoder->qrEncodeSymbol());
         const int chosen = encoder->FMasktypeR;
         // Masks are scored before format and version information are written.
         encoder->qrFillFunctionPattern();

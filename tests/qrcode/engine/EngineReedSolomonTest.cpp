@@ -31,7 +31,7 @@ TEST(EngineReedSolomon, StandardExampleAtOneM)
 {
     auto encoder = makeEncoder(1, QR_ECL_M, QR_EM_NUMERIC);
     load(*encoder, "01234567");
-    ASSERT_EQ(encoder->qrEncodeDataWordM(), 0);
+    ASSERT_TRUE(encoder->qrEncodeDataWordM());
     encoder->qrComputeECWord();
     EXPECT_THAT(std::vector<int>(encoder->ecword, encoder->ecword + 10),
                 ElementsAre(0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55));
