@@ -7,6 +7,8 @@
 #include "picture/PixPicture.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -59,7 +61,7 @@ void TFormMain::SaveQrCodePicture() const
     const QImage& picture = QrCodeImg->Picture();
     if (picture.isNull())
         return;
-    const QString path = QString::fromStdString(QrCodePicturePath().string());
+    const QString path = QDir::toNativeSeparators(QFileInfo(QrCodePicturePath()).filePath());
     if (!prepareDataFolder(mSettingsFolders))
         throw std::runtime_error("Não foi possível criar a pasta de " + path.toStdString());
     SavePixPicture(picture, path);

@@ -1,7 +1,8 @@
 #include "mail/core/PasswordProtection.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -14,7 +15,7 @@ QLatin1String marker()
 
 QString passwordKeyFile()
 {
-    return QFile::decodeName(QByteArray::fromStdString(userProtectionKeyFile().string()));
+    return QDir::toNativeSeparators(QFileInfo(userProtectionKeyFile()).filePath());
 }
 
 std::optional<QString> protectPassword(const QString& password)

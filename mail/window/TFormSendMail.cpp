@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -67,9 +68,10 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
+// As the system writes paths (backslashes on Windows), whatever its file-name encoding.
 QString filePathText(const std::filesystem::path& path)
 {
-    return QFile::decodeName(path.c_str());
+    return QDir::toNativeSeparators(QFileInfo(path).filePath());
 }
 
 } // namespace

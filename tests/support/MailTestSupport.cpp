@@ -1,18 +1,11 @@
 #include "tests/support/MailTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QDir>
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
-
+#include <qrcodegen/qrcodegen.hpp>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <stdexcept>
 
@@ -98,24 +91,6 @@ QStringList SmtpTestServer::envelope(const QString& messageFile) const
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
 }
 
-SilentServer::SilentServer()
-{
-    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0
-        || ::listen(socket_, 4) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    port_ = ntohs(address.sin_port);
-}
-
-SilentServer::~SilentServer()
-{
-    ::close(socket_);
-}
-
 TestCertificates::TestCertificates()
 {
     const QString path = dir.path();
@@ -138,11 +113,13 @@ QJsonObject inspectMessage(const QString& messageFile, const QString& picturePat
 
 QImage qrPicture(const std::string& text)
 {
-    const ZXing::BitMatrix bits =
-        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(4).encode(text, 0, 0);
-    QImage picture(bits.width() * 3, bits.height() * 3, QImage::Format_Grayscale8);
+    const auto symbol = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::LOW);
+    constexpr int margin = 4;
+    constexpr int scale = 3;
+    const int modules = symbol.getSize() + 2 * margin;
+    QImage picture(modules * scale, modules * scale, QImage::Format_Grayscale8);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            picture.scanLine(y)[x] = bits.get(x / 3, y / 3) ? 0 : 255;
+            picture.scanLine(y)[x] = symbol.getModule(x / scale - margin, y / scale - margin) ? 0 : 255;
     return picture;
 }

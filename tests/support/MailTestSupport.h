@@ -21,7 +21,8 @@ public:
     // offers it only, "--implicit-tls" speaks TLS from the first byte), "--user U --password P" to
     // require AUTH ("--no-auth-login" to offer PLAIN only), "--refuse ADDRESS" to refuse
     // a recipient, "--refuse-ehlo" to answer EHLO with 502, "--at-data hang|drop" to
-    // never answer the message or to close the connection once it is in. Lines over 998
+    // never answer the message or to close the connection once it is in, "--silent" to accept
+    // connections and never answer at all. Lines over 998
     // characters are always refused.
     explicit SmtpTestServer(const QStringList& extraArgs = {});
     ~SmtpTestServer();
@@ -38,16 +39,10 @@ private:
     int port_ = 0;
 };
 
-// Accepts connections (the kernel does) and never says a word.
-class SilentServer {
+// Accepts connections and never says a word.
+class SilentServer : public SmtpTestServer {
 public:
-    SilentServer();
-    ~SilentServer();
-    int port() const { return port_; }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
+    SilentServer() : SmtpTestServer({QStringLiteral("--silent")}) {}
 };
 
 // A CA, another CA, a server certificate for 127.0.0.1 and one for "other.example",
@@ -64,7 +59,7 @@ struct TestCertificates {
 // writes the inline picture's bytes to picturePath.
 QJsonObject inspectMessage(const QString& messageFile, const QString& picturePath);
 
-// A QR picture drawn by ZXing-cpp, to send as the inline part.
+// A QR picture drawn by qrcodegen, to send as the inline part.
 QImage qrPicture(const std::string& text);
 
 // A payment code with the characters that HTML must escape.

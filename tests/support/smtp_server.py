@@ -82,7 +82,17 @@ def main():
                         help="with --cert: TLS from the first byte (smtps) instead of STARTTLS")
     parser.add_argument("--starttls-optional", action="store_true",
                         help="with --cert: offer STARTTLS without requiring it (AUTH still only after it)")
+    parser.add_argument("--silent", action="store_true",
+                        help="accept connections and never answer (a server that hangs)")
     args = parser.parse_args()
+
+    if args.silent:
+        with socket.socket() as listener:
+            listener.bind(("127.0.0.1", 0))
+            listener.listen(4)
+            print(f"PORT {listener.getsockname()[1]}", flush=True)
+            sys.stdin.read()
+        return
 
     options = {}
     if args.cert:
