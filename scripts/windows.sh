@@ -34,6 +34,15 @@ install_packages() {
   "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Wine takes the Windows locale and the text encoding of names and arguments from the Unix
+# locale: the tests run as on a Brazilian Windows, which needs Linux's pt_BR.UTF-8.
+ensure_brazilian_locale() {
+  locale -a 2>/dev/null | grep -qix 'pt_BR.utf8' && return
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends locales
+  echo 'pt_BR.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen >/dev/null
+}
+
 # apt-get source needs a deb-src entry; add one for Debian's own archive when none is there.
 ensure_source_entries() {
   apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package:' && return
@@ -219,6 +228,8 @@ write_wine_runner() {
 #!/bin/sh
 # Written by scripts/windows.sh: runs a Windows program of this build under Wine.
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPATH='$path'
+# A Brazilian Windows: Portuguese (Brazil), Windows-1252, the decimal comma.
+export LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8
 exec wine "\$@"
 EOF
   chmod +x "$build/wine-run"
@@ -237,6 +248,11 @@ build_dovrel() {
     qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
                 -DDOVREL_QT_LICENSE="$cache/src/qt6-base-$(upstream_version qt6-base)/LICENSES/LGPL-3.0-only.txt"
                 -DDOVREL_CURL_LICENSE="$cache/src/curl-$(upstream_version curl)/COPYING")
+  fi
+  if [ "$with_qt" = ON ]; then
+    # Qt's own texts in Portuguese, Debian's translation, where the build's Qt looks for them.
+    mkdir -p "$qt_prefix/translations"
+    cp -u /usr/share/qt6/translations/qtbase_pt_BR.qm "$qt_prefix/translations/"
   fi
   mkdir -p "$build"
   write_wine_runner "$build" "${dll_folders[@]}"
@@ -273,6 +289,7 @@ package_dovrel() {
 
 mkdir -p "$cache/src"
 install_packages
+ensure_brazilian_locale
 ensure_source_entries
 case "$stage" in
   libraries) build_libraries ;;

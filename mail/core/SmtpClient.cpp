@@ -254,7 +254,10 @@ void configureConnection(CURL* easy, const SmtpSettings& settings, Session sessi
         if (!settings.caFile.isEmpty()) {
             const QByteArray caFile = settings.caFile.toLocal8Bit();
             setOption(easy, CURLOPT_CAINFO, caFile.constData());
-            setOption(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+            // Only these authorities: not OpenSSL's default folder. Schannel has no folder, and says so.
+            const CURLcode noFolder = curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+            if (noFolder != CURLE_OK && noFolder != CURLE_NOT_BUILT_IN)
+                throw std::runtime_error(curl_easy_strerror(noFolder));
         }
     } else {
         setOption(easy, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));

@@ -4,6 +4,7 @@
 #include "app/ColorPicker.h"
 #include "app/EditField.h"
 #include "app/PictureBox.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/QrDecodeImage.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -101,6 +100,8 @@ TEST_F(FormMainTest, SavingWritesARealPngBesideTheProgram)
 // the picture saved before, leaves no partial file behind and is reported.
 TEST_F(FormMainTest, AFailedSaveKeepsTheOldPictureAndIsReported)
 {
+    if (!kCanFillDisk)
+        GTEST_SKIP() << "this system cannot limit a file's size to fake a full disk";
     TFormMain& w = open();
     w.SaveQrCodePicture();
     QFile saved(folder.filePath("Qrcode.png"));
@@ -112,14 +113,8 @@ TEST_F(FormMainTest, AFailedSaveKeepsTheOldPictureAndIsReported)
     auto* save = find<QPushButton>("btnSalvarQrCode");
     save->setEnabled(true);
     {
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit small{100, limit.rlim_max};
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const FullDisk full;
         QTest::mouseClick(save, Qt::LeftButton);
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, previousHandler);
     }
 
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();

@@ -88,6 +88,7 @@ TEST_F(CliMailInboxTest, SpamAssassinScoresTheMessageWellBelowSpam)
 
 TEST_F(CliMailInboxTest, FitsAPhoneScreenWithoutScrollingSideways)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     const QJsonObject parsed = inspectMessage(message, dir.filePath("qrcode.png"));
     QFile page(dir.filePath("mail.html"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));

@@ -24,7 +24,11 @@ struct CliCase {
 };
 class CliMailTest : public testing::TestWithParam<CliCase> {
 protected:
-    static void SetUpTestSuite() { certificates = new TestCertificates; }
+    static void SetUpTestSuite()
+    {
+        if (kTestServersRun)
+            certificates = new TestCertificates;
+    }
     static void TearDownTestSuite() { delete certificates; }
     static TestCertificates* certificates;
 };
@@ -32,6 +36,7 @@ TestCertificates* CliMailTest::certificates = nullptr;
 
 TEST_P(CliMailTest, SendsThePaymentCodeOrSaysWhyNot)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     const CliCase& param = GetParam();
     const QTemporaryDir dir;
     QFile password(dir.filePath("password"));
@@ -124,6 +129,7 @@ TEST(CliMailRefusals, BadInputExitsTwoWithOneLine)
 // longest file still accepted is 4096 bytes.
 TEST_F(CliMailTest, PasswordIsTheFirstLineOfTheFile)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     for (const QByteArray& content : {QByteArray("s3nha"), QByteArray("s3nha\n"),
                                       "s3nha\r\n" + QByteArray(4096 - 7, '#')}) {
         const QTemporaryDir dir;

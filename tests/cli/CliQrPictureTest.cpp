@@ -1,5 +1,6 @@
 // dovrel-cli qr picture output, run as a user would: files read back and decoded by ZXing-cpp.
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/PrintTo.h"
 #include "tests/support/QrDecodeImage.h"
@@ -25,11 +26,14 @@ CliRun runQr(const QStringList& args)
     return runDovrelCli(QStringList{"qr"} + args);
 }
 
-// dovrel-cli qr run by a shell that first sets limits ("ulimit -v 1000").
+// dovrel-cli qr run by a shell that first sets limits ("ulimit -v 1000"); without limits, directly.
 CliRun runQrUnder(const QString& limits, const QStringList& args, const QByteArray& input = {})
 {
     QProcess process;
-    process.start("/bin/sh", QStringList{"-c", limits + " && exec \"$0\" qr \"$@\"", DOVREL_CLI_PATH} + args);
+    if (limits.isEmpty())
+        process.start(DOVREL_CLI_PATH, QStringList{"qr"} + args);
+    else
+        process.start("/bin/sh", QStringList{"-c", limits + " && exec \"$0\" qr \"$@\"", DOVREL_CLI_PATH} + args);
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(120000);
@@ -234,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 8 x 8 symbols of 1850 pixels: 876 MB, more than the limit allows.
         LargePictureCase{"BeyondTheMemoryLimit", {"--count", "64", "--columns", "8"}, kMemoryLimit},
         // 1024 symbols in one row: 14 GB.
-        LargePictureCase{"FourteenGigabytes", {"--count", "1024", "--columns", "1024"}, "true"}),
+        LargePictureCase{"FourteenGigabytes", {"--count", "1024", "--columns", "1024"}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, LargeSeriesFindsItsVersionWithoutPaintingTrialPictures)
@@ -278,6 +282,8 @@ class FailedWrite : public testing::TestWithParam<QString> {};
 // A file size limit stands in for a full disk: the write fails part way through.
 TEST_P(FailedWrite, IsReportedAndLeavesTheOldFileWhole)
 {
+    if (!kCanFillDisk)
+        GTEST_SKIP() << "this system cannot limit a file's size to fake a full disk";
     QTemporaryDir dir;
     const QString path = dir.filePath(GetParam());
     ASSERT_EQ(runQr({"--text", "old", "--pxmag", "1", "--out", path}).exitCode, 0);

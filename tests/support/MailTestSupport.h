@@ -4,6 +4,8 @@
 
 #include "tests/support/PrintTo.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,6 +16,18 @@
 #include <ostream>
 #include <string>
 
+// Wine starts Linux programs (the test SMTP server, openssl) without pipes or a process
+// handle, so on Windows the tests that need them are skipped; there a script sends through a
+// server started outside Wine instead (tests/windows/cli_mail_test.sh).
+#ifdef _WIN32
+inline constexpr bool kTestServersRun = false;
+#else
+inline constexpr bool kTestServersRun = true;
+#endif
+#define SKIP_WITHOUT_TEST_SERVERS() \
+    if (!kTestServersRun)           \
+    GTEST_SKIP() << "Wine cannot run the Linux test servers as children"
+
 // smtp_server.py in its own process; stopped when this goes away.
 class SmtpTestServer {
 public:
@@ -22,8 +36,7 @@ public:
     // require AUTH ("--no-auth-login" to offer PLAIN only), "--refuse ADDRESS" to refuse
     // a recipient, "--refuse-ehlo" to answer EHLO with 502, "--at-data hang|drop" to
     // never answer the message or to close the connection once it is in, "--silent" to accept
-    // connections and never answer at all. Lines over 998
-    // characters are always refused.
+    // connections and never answer at all. Lines over 998 characters are always refused.
     explicit SmtpTestServer(const QStringList& extraArgs = {});
     ~SmtpTestServer();
 

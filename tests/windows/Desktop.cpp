@@ -178,11 +178,6 @@ void pressAlt(WORD key)
     send({keyInput(VK_MENU, false), keyInput(key, false), keyInput(key, true), keyInput(VK_MENU, true)});
 }
 
-void pressKey(WORD key)
-{
-    send({keyInput(key, false), keyInput(key, true)});
-}
-
 void typeText(const std::wstring& text)
 {
     for (wchar_t c : text) {
@@ -237,6 +232,9 @@ std::optional<GreyPicture> waitForClipboardPicture(std::chrono::milliseconds wai
 
 GreyPicture captureClientArea(HWND window)
 {
+    // What a closed message box covered shows once the window has painted it again.
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::this_thread::sleep_for(1s);
     RECT client{};
     ::GetClientRect(window, &client);
     POINT origin{0, 0};

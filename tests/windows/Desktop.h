@@ -38,7 +38,6 @@ bool windowExists(HWND window);
 void activate(HWND window);
 // Alt together with key (a letter's virtual key is its capital).
 void pressAlt(WORD key);
-void pressKey(WORD key);
 void typeText(const std::wstring& text);
 // A left click at a point of window's client area.
 void clickAt(HWND window, POINT clientPoint);

@@ -15,6 +15,7 @@ const std::wstring kMainTitle = L"Gerador PIX - Dovrel";
 const std::wstring kMessageTitle = L"Dovrel";
 // The amount field, in the window's client area.
 constexpr POINT kAmountField{120, 127};
+constexpr POINT kSairButton{430, 562};
 
 // Settings as another Windows program would leave them: Windows-1252 ("S\xC3O" is "SÃO"),
 // CR LF line ends.
@@ -62,19 +63,38 @@ protected:
         ::SetEnvironmentVariableW(L"QT_QPA_PLATFORM", nullptr);
     }
 
-    void TearDown() override { std::filesystem::remove_all(work_); }
+    void TearDown() override
+    {
+        // A failed step leaves the program waiting for input that will not come.
+        if (program_ && !program_->waitForExit(0ms))
+            program_->kill();
+        std::filesystem::remove_all(work_);
+    }
 
     // Starts the copy and waits for its main window, brought to the front.
-    HWND start(std::unique_ptr<StartedProgram>& program)
+    HWND start()
     {
         const auto started = std::chrono::steady_clock::now();
-        program = std::make_unique<StartedProgram>(work_ / "dovrel.exe");
-        HWND window = waitForWindow(program->id(), kMainTitle);
+        program_ = std::make_unique<StartedProgram>(work_ / "dovrel.exe");
+        HWND window = waitForWindow(program_->id(), kMainTitle);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         std::cout << "dovrel.exe showed its window after " << took.count() << " ms\n";
         if (window)
             activate(window);
         return window;
+    }
+
+    // Each command confirms with a message box, which has to be closed before the next one.
+    bool closeMessage()
+    {
+        HWND message = waitForWindow(program_->id(), kMessageTitle, 20s);
+        if (!message)
+            return false;
+        // As its close box does: a box with one button takes that as OK.
+        ::PostMessageW(message, WM_CLOSE, 0, 0);
+        for (int i = 0; i < 50 && windowExists(message); ++i)
+            Sleep(100);
+        return !windowExists(message);
     }
 
     std::string copiedCode(HWND window)
@@ -83,16 +103,18 @@ protected:
         emptyClipboard();
         pressAlt('T');
         const auto text = waitForClipboardText();
+        EXPECT_TRUE(closeMessage()) << "copying the code showed no message";
         return text ? toUtf8(*text) : std::string();
     }
+
+    std::unique_ptr<StartedProgram> program_;
 
     std::filesystem::path work_;
 };
 
 TEST_F(ProgramWindowTest, ShowsThePictureOfItsCodeGeneratesAndSavesOnSair)
 {
-    std::unique_ptr<StartedProgram> program;
-    HWND window = start(program);
+    HWND window = start();
     ASSERT_NE(window, nullptr) << "no window titled \"Gerador PIX - Dovrel\"";
     RECT client{};
     ::GetClientRect(window, &client);
@@ -107,6 +129,7 @@ TEST_F(ProgramWindowTest, ShowsThePictureOfItsCodeGeneratesAndSavesOnSair)
     emptyClipboard();
     pressAlt('Q');
     const auto picture = waitForClipboardPicture();
+    EXPECT_TRUE(closeMessage()) << "copying the picture showed no message";
     ASSERT_TRUE(picture);
     EXPECT_EQ(decodedText(*picture), code);
     EXPECT_EQ(decodedText(captureClientArea(window)), code);
@@ -115,17 +138,15 @@ TEST_F(ProgramWindowTest, ShowsThePictureOfItsCodeGeneratesAndSavesOnSair)
     clickAt(window, kAmountField);
     typeText(L"5");
     pressAlt('G');
-    HWND message = waitForWindow(program->id(), kMessageTitle, 20s);
-    ASSERT_NE(message, nullptr) << "\">>\" showed no message";
-    activate(message);
-    pressKey(VK_RETURN);
+    ASSERT_TRUE(closeMessage()) << "\">>\" showed no message";
     const std::string generated = copiedCode(window);
     EXPECT_NE(generated.find("540518.95"), std::string::npos) << generated;
     EXPECT_EQ(decodedText(captureClientArea(window)), generated);
 
     activate(window);
-    pressAlt('S');
-    ASSERT_EQ(program->waitForExit(30s), std::optional<DWORD>(0)) << "\"Sair\" did not end the program";
+    clickAt(window, kSairButton);
+    EXPECT_TRUE(closeMessage()) << "\"Sair\" showed no credits";
+    ASSERT_EQ(program_->waitForExit(30s), std::optional<DWORD>(0)) << "\"Sair\" did not end the program";
 
     // Saved beside the program, as Windows programs of its kind write text: CR LF, Windows-1252.
     const std::string saved = readBytes(work_ / "Config.cfg");
@@ -136,11 +157,11 @@ TEST_F(ProgramWindowTest, ShowsThePictureOfItsCodeGeneratesAndSavesOnSair)
         ASSERT_TRUE(line > 0 && saved[line - 1] == '\r') << "a line without CR at byte " << line;
 
     // A second start shows what the first one saved; the close button saves as "Sair" does.
-    window = start(program);
+    window = start();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(copiedCode(window), generated);
     ::PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(program->waitForExit(30s), std::optional<DWORD>(0));
+    ASSERT_EQ(program_->waitForExit(30s), std::optional<DWORD>(0));
     EXPECT_EQ(readBytes(work_ / "Config.cfg"), saved);
 }
 

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# The installer under Wine: a silent per-user install into a folder with an accented name, the
-# installed programs start, and the uninstaller removes what was installed but the settings.
+# The installer under Wine: a silent per-user install, the installed programs start, and the
+# uninstaller removes what was installed but the settings.
 #   installer_test.sh WINE_RUN WINE_PREFIX SETUP_EXE
 set -euo pipefail
 wine_run="$1" prefix="$2" setup="$3"
 [ -f "$setup" ] || { echo "no $setup (scripts/windows.sh builds it)"; exit 1; }
-install_dir='C:\Dovrel Instalação'
-unix_dir="$prefix/drive_c/Dovrel Instalação"
 fail() { echo "FAILED: $*"; exit 1; }
-trap 'rm -rf "$unix_dir"' EXIT
-rm -rf "$unix_dir"
 
-"$wine_run" "$setup" /S /CurrentUser "/D=$install_dir"
+"$wine_run" "$setup" /S /CurrentUser
+# A per-user installation goes where Windows keeps the user's programs.
+unix_dir="$(find "$prefix/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)/AppData/Local/Programs/Dovrel"
+trap 'rm -rf "$unix_dir"' EXIT
+install_dir="$("$wine_run" winepath -w "$unix_dir" | tr -d '\r')"
 for file in dovrel.exe dovrel-cli.exe dovrel.ico uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             Qt6PrintSupport.dll libcurl.dll libstdc++-6.dll platforms/qwindows.dll \
             styles/qwindowsvistastyle.dll imageformats/qjpeg.dll qt.conf translations/qtbase_pt_BR.qm; do

@@ -18,7 +18,7 @@ TEST(PasswordStoreWindows, TheStoredValueOpensWithCryptUnprotectData)
     ASSERT_TRUE(stored);
     ASSERT_TRUE(stored->startsWith(QLatin1String(kDataProtectionMarker))) << stored->toStdString();
     EXPECT_FALSE(stored->contains(QStringLiteral("s3nh@")));
-    EXPECT_TRUE(store.takeMessage().isEmpty());
+    EXPECT_EQ(store.takeMessage(), std::nullopt);
 
     QByteArray sealed = QByteArray::fromBase64(stored->mid(int(std::strlen(kDataProtectionMarker))).toLatin1());
     DATA_BLOB in{DWORD(sealed.size()), reinterpret_cast<BYTE*>(sealed.data())};

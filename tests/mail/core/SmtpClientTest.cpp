@@ -97,6 +97,7 @@ class SmtpSendTest : public testing::TestWithParam<LoginCase> {};
 // The server requires a login when the case has a user; plain text otherwise.
 TEST_P(SmtpSendTest, DeliversTheMimeTreeAndHeaders)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     const LoginCase& param = GetParam();
     SmtpTestServer server(param.user.isEmpty()
                               ? QStringList{}
@@ -179,7 +180,11 @@ INSTANTIATE_TEST_SUITE_P(Logins, SmtpSendTest,
 
 class SmtpTlsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { certificates = new TestCertificates; }
+    static void SetUpTestSuite()
+    {
+        if (kTestServersRun)
+            certificates = new TestCertificates;
+    }
     static void TearDownTestSuite() { delete certificates; }
     static TestCertificates* certificates;
 };
@@ -196,6 +201,7 @@ class SmtpStartTlsTest : public SmtpTlsTest, public testing::WithParamInterface<
 
 TEST_P(SmtpStartTlsTest, DeliversOnlyToAVerifiedServer)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     const TlsCase& param = GetParam();
     const TestCertificates& certs = *certificates;
     SmtpTestServer server(QStringList{"--cert", param.wrongHostCertificate ? certs.wrongHostCert : certs.serverCert,
@@ -228,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Certificates, SmtpStartTlsTest,
 
 TEST_F(SmtpTlsTest, SpeaksTlsFromTheFirstByteToAnImplicitTlsServer)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--cert", certificates->serverCert, "--key", certificates->serverKey, "--implicit-tls",
                            "--user", "loja@example.com", "--password", "s3nha"});
     SmtpClient client;
@@ -257,6 +264,7 @@ TEST(SmtpTlsChoiceTest, UsarSslMeansImplicitTlsOnPort465AndStartTlsElsewhere)
 // The server offers AUTH only after STARTTLS and refuses to relay without a login.
 TEST_F(SmtpTlsTest, SaysSoWhenTheServerOffersNoLoginWithoutTls)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--cert", certificates->serverCert, "--key", certificates->serverKey, "--starttls-optional",
                            "--user", "loja@example.com", "--password", "s3nha"});
     SmtpClient client;
@@ -298,6 +306,7 @@ class SmtpAdviceTest : public SmtpTlsTest, public testing::WithParamInterface<Ad
 
 TEST_P(SmtpAdviceTest, PutsAdviceBeforeTheOriginalText)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     const AdviceCase& param = GetParam();
     const TestCertificates& certs = *certificates;
     SmtpTestServer server({"--cert", param.wrongHostCertificate ? certs.wrongHostCert : certs.serverCert, "--key",
@@ -338,6 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SmtpTlsTest, RefusesAServerWithoutStartTlsAndSendsNothing)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server;
     SmtpClient client;
     Transcript transcript(client);
@@ -357,6 +367,7 @@ TEST_F(SmtpTlsTest, RefusesAServerWithoutStartTlsAndSendsNothing)
 
 TEST_F(SmtpTlsTest, FallsBackToHeloWhenEhloIsRefusedThenReportsNoTls)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--refuse-ehlo"});
     SmtpClient client;
     Transcript transcript(client);
@@ -381,6 +392,7 @@ TEST_F(SmtpTlsTest, FallsBackToHeloWhenEhloIsRefusedThenReportsNoTls)
 
 TEST(SmtpClientTest, ReportsARefusedRecipientWithTheServersReason)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--refuse", "cliente@example.net"});
     SmtpClient client;
     Transcript transcript(client);
@@ -396,6 +408,7 @@ TEST(SmtpClientTest, ReportsARefusedRecipientWithTheServersReason)
 
 TEST(SmtpClientTest, GivesUpOnAServerThatNeverAnswers)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SilentServer server;
     SmtpClient client;
     SmtpSettings settings = plainSettings(server.port());
@@ -410,6 +423,7 @@ TEST(SmtpClientTest, GivesUpOnAServerThatNeverAnswers)
 // A refusal from early in the dialogue (EHLO's 502) is not the reason for a later drop.
 TEST(SmtpClientTest, ReportsAConnectionDroppedDuringTheMessageAsSuch)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--refuse-ehlo", "--at-data", "drop"});
     SmtpClient client;
 
@@ -425,6 +439,7 @@ TEST(SmtpClientTest, ReportsAConnectionDroppedDuringTheMessageAsSuch)
 // then waits only its own short time.
 TEST(SmtpClientTest, GivesUpOnAHungServerWithinTheTimeoutAndAShortQuit)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--at-data", "hang"});
     SmtpClient client;
     SmtpSettings settings = plainSettings(server.port());
@@ -445,6 +460,7 @@ TEST(SmtpClientTest, GivesUpOnAHungServerWithinTheTimeoutAndAShortQuit)
 // A login need not be an address; the sender must be one.
 TEST(SmtpClientTest, LogsInWithALoginThatIsNotAnAddressAndSendsFromTheAddressGiven)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--user", "joao", "--password", "s3nha"});
     SmtpClient client;
     SmtpSettings settings = plainSettings(server.port());
@@ -530,6 +546,7 @@ class SmtpSubjectTest : public testing::TestWithParam<SubjectCase> {};
 // The test server refuses lines over 998 characters, as strict servers do.
 TEST_P(SmtpSubjectTest, LongSubjectsReachAStrictServerAndDecodeBackExactly)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server;
     SmtpClient client;
     MailMessage message = testMessage();

@@ -2,6 +2,7 @@
 
 #include "mail/core/PasswordProtection.h"
 #include "tests/support/FileReplacements.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/QrDecodeImage.h"
 #include "mail/window/TFormSendMail.h"
 
@@ -19,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -93,7 +92,7 @@ TEST_F(TFormSendMailTest, FirstUseKeepsInitialFieldsWritesThePictureAndStoresIts
     EXPECT_TRUE(configText().isEmpty()); // showing reads, never creates
 
     const QString picturePath = edit(*window, "edImageQrCode")->text();
-    EXPECT_EQ(picturePath, folder.filePath("Qrcode.png"));
+    EXPECT_EQ(picturePath, QDir::toNativeSeparators(folder.filePath("Qrcode.png")));
     QFile picture(picturePath);
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     EXPECT_TRUE(picture.read(8).startsWith("\x89PNG"));
@@ -205,6 +204,8 @@ TEST_F(TFormSendMailTest, OpensWithSettingsButNoPictureOrCodeWhenThePictureCanno
 
 TEST_F(TFormSendMailTest, AFailedPictureWriteKeepsTheOldPictureAndIsReported)
 {
+    if (!kCanFillDisk)
+        GTEST_SKIP() << "this system cannot limit a file's size to fake a full disk";
     const QByteArray before(300, 'p'); // larger than the write limit below
     {
         QFile old(folder.filePath("Qrcode.png"));
@@ -213,15 +214,8 @@ TEST_F(TFormSendMailTest, AFailedPictureWriteKeepsTheOldPictureAndIsReported)
     }
     std::unique_ptr<SendMailWindow> window;
     {
-        // A full disk: every write past 100 bytes fails.
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit small{100, limit.rlim_max};
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const FullDisk full;
         window = openWindow();
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, previousHandler);
     }
     ASSERT_EQ(window->messages.size(), 1) << window->messages.join('|').toStdString();
     EXPECT_TRUE(window->messages[0].contains("Qrcode.png")) << window->messages[0].toStdString();
@@ -247,6 +241,7 @@ TEST_F(TFormSendMailTest, ExibirShowsThePasswordAndUncheckedMasksItWithAsterisks
 
 TEST_F(TFormSendMailTest, SendsAndLogsTheTransferWhileTheWindowStaysUsable)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     const QLocale userLocale;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(userLocale); });
@@ -303,6 +298,7 @@ class TFormSendMailFailureTest : public TFormSendMailTest, public testing::WithP
 
 TEST_P(TFormSendMailFailureTest, LogsTheReasonThenShowsTheErrorBox)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     const FailureCase& param = GetParam();
     SmtpTestServer server(param.serverArgs);
     auto window = openWindow();
@@ -336,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Blanks typed around the login are no part of it, neither for the login nor as sender.
 TEST_F(TFormSendMailTest, LogsInWithTheLoginTrimmed)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--user", "loja@example.com", "--password", "s3nha"});
     auto window = openWindow();
     edit(*window, "edSenha")->setText("s3nha");
@@ -350,6 +347,7 @@ TEST_F(TFormSendMailTest, LogsInWithTheLoginTrimmed)
 // which is kept for the next time.
 TEST_F(TFormSendMailTest, SendsFromTheNamedAddressWhenTheLoginIsNotOne)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server({"--user", "joao", "--password", "s3nha"});
     auto window = openWindow();
     QLineEdit* sender = edit(*window, "edRemetente");
@@ -369,6 +367,7 @@ TEST_F(TFormSendMailTest, SendsFromTheNamedAddressWhenTheLoginIsNotOne)
 
 TEST_F(TFormSendMailTest, AsksForTheSenderWhenTheLoginIsNotAnAddress)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     SmtpTestServer server;
     auto window = openWindow();
     ASSERT_TRUE(send(*window, server.port(), false, "joao"));
@@ -381,6 +380,7 @@ TEST_F(TFormSendMailTest, AsksForTheSenderWhenTheLoginIsNotAnAddress)
 // says so, and the error box says why the password went unused, before the server's words.
 TEST_F(TFormSendMailTest, SaysWhyThePasswordWentUnusedWithoutSsl)
 {
+    SKIP_WITHOUT_TEST_SERVERS();
     const TestCertificates certificates;
     SmtpTestServer server({"--cert", certificates.serverCert, "--key", certificates.serverKey, "--starttls-optional",
                            "--user", "loja@example.com", "--password", "s3nha"});
