@@ -22,8 +22,10 @@ class FullDisk {
 public:
     FullDisk() : previousHandler_(std::signal(SIGXFSZ, SIG_IGN))
     {
+        if (::getrlimit(RLIMIT_FSIZE, &before_) != 0)
+            ADD_FAILURE() << "cannot read the file size limit";
         const rlimit small{100, before_.rlim_max};
-        if (::getrlimit(RLIMIT_FSIZE, &before_) != 0 || ::setrlimit(RLIMIT_FSIZE, &small) != 0)
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
             ADD_FAILURE() << "cannot limit the file size";
     }
     FullDisk(const FullDisk&) = delete;
