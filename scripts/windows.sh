@@ -250,9 +250,9 @@ build_dovrel() {
                 -DDOVREL_CURL_LICENSE="$cache/src/curl-$(upstream_version curl)/COPYING")
   fi
   if [ "$with_qt" = ON ]; then
-    # Qt's own texts in Portuguese, Debian's translation, where the build's Qt looks for them.
+    # Qt's own texts, Debian's translations, where the build's Qt (and its tests) look for them.
     mkdir -p "$qt_prefix/translations"
-    cp -u /usr/share/qt6/translations/qtbase_pt_BR.qm "$qt_prefix/translations/"
+    cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt_prefix/translations/"
   fi
   mkdir -p "$build"
   write_wine_runner "$build" "${dll_folders[@]}"

@@ -92,6 +92,7 @@ TEST_F(FormMainTest, SavingWritesARealPngBesideTheProgram)
               find<PictureBox>("QrCodeImg")->Picture().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(messages, QStringList(2, "Imagem do QrCode salva na pasta do programa"));
 
+    file.close(); // Windows removes no open file
     ASSERT_TRUE(QDir(folder.path()).removeRecursively());
     EXPECT_THROW(w.SaveQrCodePicture(), std::runtime_error);
 }

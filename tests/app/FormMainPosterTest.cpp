@@ -137,6 +137,7 @@ TEST_P(SaveImageTest, WritesThePictureOnScreen)
     QImage image;
     if (c.file.endsWith(".svg", Qt::CaseInsensitive)) {
         EXPECT_TRUE(bytes.startsWith("<?xml")) << bytes.left(40).toStdString();
+        SKIP_WITHOUT_PDF_TOOLS();
         image = renderSvg(path, 4);
     } else {
         EXPECT_TRUE(bytes.startsWith("\x89PNG"));
@@ -164,6 +165,7 @@ TEST_F(FormMainPosterTest, SaveImageReportsAFileThatCannotBeWritten)
 
 TEST_F(FormMainPosterTest, SavePdfWritesThePosterOfTheCodeOnScreen)
 {
+    SKIP_WITHOUT_PDF_TOOLS();
     const QString path = folder.filePath(QStringLiteral("cartaz.pdf"));
     int asked = 0;
     menu->SetSaveDialog([&](QWidget* parent, const PosterMenu::SaveQuestion& question) {
@@ -201,6 +203,7 @@ TEST_F(FormMainPosterTest, AFileThatCannotBeWrittenIsReported)
 
 TEST_F(FormMainPosterTest, PrintPrintsThePosterThroughThePrinter)
 {
+    SKIP_WITHOUT_PDF_TOOLS();
     const QString path = folder.filePath(QStringLiteral("impresso.pdf"));
     answerPrintDialog(path, true);
     action(QStringLiteral("Imprimir..."))->trigger();

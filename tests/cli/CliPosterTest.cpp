@@ -22,6 +22,7 @@ QString pixCode(const QStringList& pixOptions)
 
 TEST(CliPosterTest, WritesAPosterOfThePixCodeOnEachPage)
 {
+    SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir folder;
     const QString code = pixCode(kPixOptions);
     ASSERT_TRUE(code.startsWith(QStringLiteral("000201")));
@@ -43,6 +44,7 @@ TEST(CliPosterTest, WritesAPosterOfThePixCodeOnEachPage)
 
 TEST(CliPosterTest, ColoursAreTheSymbolsAndALowContrastIsWarnedAbout)
 {
+    SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("poster.pdf"));
     const CliRun dark = runDovrelCli(QStringList{"poster", "--out", path, "--fg", "#8B0000"} + kPixOptions);

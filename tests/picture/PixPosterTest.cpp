@@ -47,6 +47,7 @@ protected:
 
 TEST_P(PosterPageTest, ScansToTheCodeWithModulesOfHalfAMillimetreOrMore)
 {
+    SKIP_WITHOUT_PDF_TOOLS();
     const QString path = folder.filePath(QStringLiteral("poster.pdf"));
     const double moduleMm = WritePixPoster(path, kCode, PosterPageSize(GetParam().page), kColours);
 
@@ -88,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PosterPageTest,
 
 TEST(PosterTextTest, TheTextLayerHoldsEveryFieldAndTheWholeCode)
 {
+    SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("poster.pdf"));
     WritePixPoster(path, kCode, PosterPageSize(PosterPage::A6), kColours);
@@ -102,6 +104,7 @@ TEST(PosterTextTest, TheTextLayerHoldsEveryFieldAndTheWholeCode)
 
 TEST(PosterTextTest, ACodeWithoutDescriptionLeavesItsLineOut)
 {
+    SKIP_WITHOUT_PDF_TOOLS();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("poster.pdf"));
     const QString code = QString::fromStdString(paymentCode("fulano@exemplo.com.br", "", "0,5", "ANA", "RECIFE"));

@@ -119,7 +119,8 @@ TEST_F(TFormSendMailTest, APictureThatCannotBeWrittenIsReported)
     ASSERT_TRUE(QDir(folder.path()).mkdir("Qrcode.png"));
     auto window = openWindow();
     EXPECT_EQ(window->messages,
-              QStringList{"Não foi possível gravar " + folder.filePath("Qrcode.png") + ": não é um arquivo comum"});
+              QStringList{"Não foi possível gravar " + QDir::toNativeSeparators(folder.filePath("Qrcode.png"))
+                          + ": não é um arquivo comum"});
     EXPECT_TRUE(edit(*window, "edImageQrCode")->text().isEmpty());
     EXPECT_TRUE(edit(*window, "edCodigoQrCode")->text().isEmpty());
 }
@@ -153,6 +154,8 @@ TEST_F(TFormSendMailTest, StoresOnlyTheProtectedPasswordAndReadsItBack)
 // before stays, the user is told once, and the other settings are stored as usual.
 TEST_F(TFormSendMailTest, KeepsTheStoredPasswordAndSaysSoWhenItCannotBeProtected)
 {
+    if (passwordKeyFile().isEmpty())
+        GTEST_SKIP() << "the system keeps the sealing key itself: no key file to block";
     writeConfig("edSenha: antiga\r\n");
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     const QTemporaryDir noKeyHome;
