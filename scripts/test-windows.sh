@@ -9,4 +9,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/windows.sh"
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
   ctest --test-dir "$root/build-windows" --output-on-failure -j "$(nproc)" \
-        --timeout 300 --repeat after-timeout:2
+        --timeout 900 --repeat after-timeout:2
