@@ -2,11 +2,22 @@
 # Builds the native dovrel-cli (scripts/build.sh, the reference for dovrel-cli.exe's output) and
 # Dovrel for Windows (scripts/windows.sh), then runs the Windows test suites under Wine on a
 # virtual display: dovrel.exe's window, the installer, and every suite that runs on Windows.
-# Wine now and then hangs a finished test program at its exit: a test that times out runs again.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh"
-"$root/scripts/windows.sh"
-xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" \
-  ctest --test-dir "$root/build-windows" --output-on-failure -j "$(nproc)" \
-        --timeout 900 --repeat after-timeout:2
+build="$root/build-windows"
+
+if [ "${1:-}" != --on-virtual-display ]; then
+  "$root/scripts/build.sh"
+  "$root/scripts/windows.sh"
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" "$0" --on-virtual-display
+fi
+
+# Wine's own background processes (its server, services, desktop) start here and stay until the
+# tests end: started by a test, they would keep its output open and ctest would wait for them.
+export WINEPREFIX="$build/wine-prefix"
+wineserver --persistent </dev/null >/dev/null 2>&1
+"$build/wine-run" wineboot </dev/null >/dev/null 2>&1
+"$build/wine-run" cmd /c exit </dev/null >/dev/null 2>&1
+trap 'wineserver --kill' EXIT
+# A test that still times out (Wine rarely hangs a finished program) runs again.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900 --repeat after-timeout:2
