@@ -20,4 +20,4 @@ wineserver --persistent </dev/null >/dev/null 2>&1
 "$build/wine-run" cmd /c exit </dev/null >/dev/null 2>&1
 trap 'wineserver --kill' EXIT
 # A test that still times out (Wine rarely hangs a finished program) runs again.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900 --repeat after-timeout:2
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 --repeat after-timeout:2
