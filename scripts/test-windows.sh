@@ -19,5 +19,6 @@ wineserver --persistent </dev/null >/dev/null 2>&1
 "$build/wine-run" wineboot </dev/null >/dev/null 2>&1
 "$build/wine-run" cmd /c exit </dev/null >/dev/null 2>&1
 trap 'wineserver --kill' EXIT
-# A test that still times out (Wine rarely hangs a finished program) runs again.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 --repeat after-timeout:2
+# Wine now and then hangs a program at its exit after every case passed: a test that times
+# out runs again.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 120 --repeat after-timeout:2
