@@ -1,4 +1,5 @@
 #include "platform/Folders.h"
+#include "platform/FolderCreation.h"
 #include "platform/linux/XdgFolders.h"
 
 #include <cerrno>
@@ -86,13 +87,8 @@ fs::path userDataFolder(const std::string& applicationName)
     return dataFolderFor(applicationName, UserBaseFolders::fromEnvironment());
 }
 
-bool makePrivateFolder(const fs::path& folder)
+bool makeOneFolderForUser(const fs::path& folder)
 {
     std::error_code error;
-    if (folder.empty() || fs::is_directory(folder, error))
-        return true;
-    const fs::path parent = folder.parent_path();
-    if (!parent.empty() && parent != folder && !makePrivateFolder(parent))
-        return false;
     return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, error));
 }

@@ -1,4 +1,5 @@
 #include "platform/Folders.h"
+#include "platform/FolderCreation.h"
 
 #include "platform/windows/Handle.h"
 #include "platform/windows/WindowsText.h"
@@ -67,13 +68,7 @@ fs::path userDataFolder(const std::string& applicationName)
 
 // Folders under %APPDATA% inherit that folder's rights, which admit the user alone (with the
 // system and administrators).
-bool makePrivateFolder(const fs::path& folder)
+bool makeOneFolderForUser(const fs::path& folder)
 {
-    std::error_code error;
-    if (folder.empty() || fs::is_directory(folder, error))
-        return true;
-    const fs::path parent = folder.parent_path();
-    if (!parent.empty() && parent != folder && !makePrivateFolder(parent))
-        return false;
     return ::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
 }

@@ -26,7 +26,7 @@ class CliMailTest : public testing::TestWithParam<CliCase> {
 protected:
     static void SetUpTestSuite()
     {
-        if (kTestServersRun)
+        if (kLinuxProgramsRun)
             certificates = new TestCertificates;
     }
     static void TearDownTestSuite() { delete certificates; }

@@ -2,9 +2,8 @@
 // Real parts for the mail tests: an aiosmtpd server on 127.0.0.1, a throw-away CA made
 // with openssl, a server that never answers, and Python's email package as the reader.
 
+#include "tests/support/LinuxPrograms.h"
 #include "tests/support/PrintTo.h"
-
-#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QJsonObject>
@@ -16,17 +15,9 @@
 #include <ostream>
 #include <string>
 
-// Wine starts Linux programs (the test SMTP server, openssl) without pipes or a process
-// handle, so on Windows the tests that need them are skipped; there a script sends through a
+// On Windows the tests that need these servers are skipped; there a script sends through a
 // server started outside Wine instead (tests/windows/cli_mail_test.sh).
-#ifdef _WIN32
-inline constexpr bool kTestServersRun = false;
-#else
-inline constexpr bool kTestServersRun = true;
-#endif
-#define SKIP_WITHOUT_TEST_SERVERS() \
-    if (!kTestServersRun)           \
-    GTEST_SKIP() << "Wine cannot run the Linux test servers as children"
+#define SKIP_WITHOUT_TEST_SERVERS() SKIP_WITHOUT_LINUX_PROGRAMS("the Linux test servers")
 
 // smtp_server.py in its own process; stopped when this goes away.
 class SmtpTestServer {

@@ -1,5 +1,7 @@
 #pragma once
 // Test oracle for PDF files: poppler's command-line tools, run as a user would.
+#include "tests/support/LinuxPrograms.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -7,18 +9,7 @@
 
 #include <optional>
 
-#include <gtest/gtest.h>
-
-// Poppler's tools (and librsvg for SVG pictures) read the posters back; Wine starts Linux
-// programs without pipes, so on Windows the tests that need them are skipped.
-#ifdef _WIN32
-inline constexpr bool kPdfToolsRun = false;
-#else
-inline constexpr bool kPdfToolsRun = true;
-#endif
-#define SKIP_WITHOUT_PDF_TOOLS() \
-    if (!kPdfToolsRun)           \
-    GTEST_SKIP() << "Wine cannot run poppler's and librsvg's Linux tools as children"
+#define SKIP_WITHOUT_PDF_TOOLS() SKIP_WITHOUT_LINUX_PROGRAMS("poppler's and librsvg's Linux tools")
 
 // The first page rendered by pdftoppm at dpi; a null image when it fails.
 QImage renderPdfPage(const QString& pdfPath, int dpi);

@@ -182,7 +182,7 @@ class SmtpTlsTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (kTestServersRun)
+        if (kLinuxProgramsRun)
             certificates = new TestCertificates;
     }
     static void TearDownTestSuite() { delete certificates; }
