@@ -14,10 +14,12 @@ fi
 
 # Wine's own background processes (its server, services, desktop) start here and stay until the
 # tests end: started by a test, they would keep its output open and ctest would wait for them.
+# The server needs the prefix's folder, which a fresh clone has not made yet; wineboot fills it.
 export WINEPREFIX="$build/wine-prefix"
-wineserver --persistent </dev/null >/dev/null 2>&1
-"$build/wine-run" wineboot </dev/null >/dev/null 2>&1
-"$build/wine-run" cmd /c exit </dev/null >/dev/null 2>&1
+mkdir -p "$WINEPREFIX"
+wineserver --persistent </dev/null
+"$build/wine-run" wineboot </dev/null >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
+"$build/wine-run" cmd /c exit </dev/null >/dev/null
 trap 'wineserver --kill' EXIT
 # Wine now and then hangs a program at its exit after every case passed: a test that times
 # out runs again.
