@@ -4,12 +4,14 @@
 #include "cli/QrPictureOutput.h"
 
 #include "picture/PixPoster.h"
+#include "platform/Terminal.h"
 
 #include <QGuiApplication>
 
 #include <array>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -58,11 +60,12 @@ int runPoster(std::span<const std::string> args, std::ostream& out, std::ostream
     colors.background = colourOption(options, "bg", colors.background);
     const std::string code = pixCodeFromWords(pixArgs);
 
-    // Text needs Qt's fonts, which need a GUI application; offscreen needs no display.
+    // Text needs Qt's fonts, which need a GUI application, but no window.
     std::optional<QGuiApplication> application;
     static int argc = 3;
-    static char name[] = "dovrel-cli", platform[] = "-platform", offscreen[] = "offscreen";
-    static char* argv[] = {name, platform, offscreen, nullptr};
+    static char name[] = "dovrel-cli", platform[] = "-platform";
+    static std::string platformName = windowlessQtPlatform();
+    static char* argv[] = {name, platform, platformName.data(), nullptr};
     if (!QCoreApplication::instance())
         application.emplace(argc, argv);
 

@@ -15,3 +15,9 @@ std::vector<std::string> commandLineArguments(int argc, char* argv[])
 
 // Streams pass bytes through, and the terminal shows UTF-8 already.
 void useUtf8Output() {}
+
+// Finds the system's fonts through fontconfig.
+const char* windowlessQtPlatform()
+{
+    return "offscreen";
+}

@@ -36,3 +36,10 @@ void useUtf8Output()
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
+
+// Windows' offscreen plugin looks for fonts only in Qt's own font folder, which Qt no longer
+// fills, and draws no text; the minimal one asks Windows for the installed fonts.
+const char* windowlessQtPlatform()
+{
+    return "minimal:enable_fonts";
+}

@@ -13,7 +13,7 @@ unix_dir="$(find "$prefix/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name
 trap 'rm -rf "$unix_dir"' EXIT
 install_dir="$("$wine_run" winepath -w "$unix_dir" | tr -d '\r')"
 for file in dovrel.exe dovrel-cli.exe dovrel.ico uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
-            Qt6PrintSupport.dll libcurl.dll libstdc++-6.dll platforms/qwindows.dll \
+            Qt6PrintSupport.dll libcurl.dll libstdc++-6.dll platforms/qwindows.dll platforms/qminimal.dll \
             styles/qwindowsvistastyle.dll imageformats/qjpeg.dll qt.conf translations/qtbase_pt_BR.qm; do
   [ -f "$unix_dir/$file" ] || fail "the installer left out $file"
 done
@@ -23,6 +23,14 @@ echo "installed into $install_dir, Start-menu entry $start_menu"
 
 code="$("$wine_run" "$unix_dir/dovrel-cli.exe" pix --key 12345678989 --amount 1,00)"
 [[ "$code" == 000201* ]] || fail "the installed dovrel-cli.exe printed: $code"
+
+# The poster's text is drawn with the system's fonts, through the Qt plugins the copy carries.
+poster="$(mktemp --suffix=.pdf)"
+trap 'rm -rf "$unix_dir" "$poster"' EXIT
+timeout 120 "$wine_run" "$unix_dir/dovrel-cli.exe" poster --key 12345678989 --amount 1,00 \
+  --out "$("$wine_run" winepath -w "$poster" | tr -d '\r')" || fail "the installed dovrel-cli.exe wrote no poster"
+poster_text="$(pdftotext "$poster" - | tr -d '\n')"
+[[ "$poster_text" == *"Pague com PIX"*"R\$ 1,00"*000201* ]] || fail "the poster's text is missing: '$poster_text'"
 
 # The installed window: it opens with its title.
 "$wine_run" "$unix_dir/dovrel.exe" &
