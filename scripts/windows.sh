@@ -5,6 +5,7 @@
 # options it was built with), reused on every later run.
 #
 #   scripts/windows.sh              everything: toolchain, libraries, Dovrel, tests' build
+#   scripts/windows.sh sources      only the toolchain and the libraries' sources (nothing built)
 #   scripts/windows.sh libraries    only the toolchain and the cached libraries
 #
 # DOVREL_SOURCES names a folder of upstream tarballs with a SHA256SUMS file, used for a
@@ -150,6 +151,9 @@ qt_options=(
   -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
   # Debian's source lacks the wintab header the tablet support needs.
   -DFEATURE_tabletevent=OFF
+  # Direct2D and DirectWrite stay on (Qt draws Windows' fonts with them); only the separate
+  # direct2d platform plugin goes: a second build of the Windows platform, never shipped.
+  -DFEATURE_direct2d1_1=OFF
 )
 build_qt() { cmake_source_package qt_prefix qt6-base Qt "${qt_options[@]}"; }
 
@@ -202,6 +206,15 @@ Cflags: -I\${prefix}/include
 Libs: -L\${prefix}/lib -lqrcodegencpp
 EOF
   touch "$qrcodegen_prefix/.complete"
+}
+
+# Every library's source, unpacked into the cache: all of the script's downloads at once.
+fetch_sources() {
+  local package version
+  for package in googletest qr-code-generator zxing-cpp curl qt6-base; do
+    version="$(upstream_version "$package")"
+    fetch_source "$package" "$cache/src/$package-$version" "$package-$version.tar.gz"
+  done
 }
 
 build_libraries() {
@@ -292,6 +305,7 @@ install_packages
 ensure_brazilian_locale
 ensure_source_entries
 case "$stage" in
+  sources) fetch_sources ;;
   libraries) build_libraries ;;
   library) "build_$2" ;;
   all)
@@ -300,7 +314,7 @@ case "$stage" in
     [ "${DOVREL_WINDOWS_QT:-ON}" = ON ] && package_dovrel
     ;;
   *)
-    echo "usage: $0 [libraries]" >&2
+    echo "usage: $0 [sources|libraries]" >&2
     exit 2
     ;;
 esac
