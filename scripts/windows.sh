@@ -269,9 +269,9 @@ build_dovrel() {
   fi
   mkdir -p "$build"
   write_wine_runner "$build" "${dll_folders[@]}"
-  # dovrel-cli.exe is compared with the Linux build's dovrel-cli when there is one.
-  local linux_cli=()
-  [ -x "$root/build/cli/dovrel-cli" ] && linux_cli=(-DDOVREL_LINUX_CLI="$root/build/cli/dovrel-cli")
+  # dovrel-cli.exe is compared with the Linux build's dovrel-cli, which scripts/build.sh makes
+  # (CI builds for Windows beside it; scripts/test-windows.sh builds it before the tests).
+  local linux_cli=(-DDOVREL_LINUX_CLI="$root/build/cli/dovrel-cli")
   local launcher=()
   command -v ccache >/dev/null &&
     launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=1;ccache")

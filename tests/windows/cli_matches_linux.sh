@@ -4,6 +4,7 @@
 #   cli_matches_linux.sh WINE_RUN WINDOWS_CLI LINUX_CLI CASES
 set -uo pipefail
 wine_run="$1" windows_cli="$2" linux_cli="$3" cases="$4"
+[ -x "$linux_cli" ] || { echo "no Linux dovrel-cli at $linux_cli: build it with scripts/build.sh"; exit 1; }
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
