@@ -261,8 +261,6 @@ build_dovrel() {
     qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
                 -DDOVREL_QT_LICENSE="$cache/src/qt6-base-$(upstream_version qt6-base)/LICENSES/LGPL-3.0-only.txt"
                 -DDOVREL_CURL_LICENSE="$cache/src/curl-$(upstream_version curl)/COPYING")
-  fi
-  if [ "$with_qt" = ON ]; then
     # Qt's own texts, Debian's translations, where the build's Qt (and its tests) look for them.
     mkdir -p "$qt_prefix/translations"
     cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt_prefix/translations/"

@@ -101,8 +101,7 @@ TEST_F(FormMainTest, SavingWritesARealPngBesideTheProgram)
 // the picture saved before, leaves no partial file behind and is reported.
 TEST_F(FormMainTest, AFailedSaveKeepsTheOldPictureAndIsReported)
 {
-    if (!kCanFillDisk)
-        GTEST_SKIP() << "this system cannot limit a file's size to fake a full disk";
+    SKIP_WITHOUT_FULL_DISK();
     TFormMain& w = open();
     w.SaveQrCodePicture();
     QFile saved(folder.filePath("Qrcode.png"));

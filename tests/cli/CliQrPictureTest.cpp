@@ -282,8 +282,7 @@ class FailedWrite : public testing::TestWithParam<QString> {};
 // A file size limit stands in for a full disk: the write fails part way through.
 TEST_P(FailedWrite, IsReportedAndLeavesTheOldFileWhole)
 {
-    if (!kCanFillDisk)
-        GTEST_SKIP() << "this system cannot limit a file's size to fake a full disk";
+    SKIP_WITHOUT_FULL_DISK();
     QTemporaryDir dir;
     const QString path = dir.filePath(GetParam());
     ASSERT_EQ(runQr({"--text", "old", "--pxmag", "1", "--out", path}).exitCode, 0);

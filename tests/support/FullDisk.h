@@ -10,6 +10,10 @@
 #include <csignal>
 #endif
 
+#define SKIP_WITHOUT_FULL_DISK() \
+    if (!kCanFillDisk)           \
+    GTEST_SKIP() << "this system cannot limit a file's size to fake a full disk"
+
 #ifdef _WIN32
 inline constexpr bool kCanFillDisk = false;
 class FullDisk {

@@ -10,7 +10,8 @@ fail() { echo "FAILED: $*"; exit 1; }
 "$wine_run" "$setup" /S /CurrentUser
 # A per-user installation goes where Windows keeps the user's programs.
 unix_dir="$(find "$prefix/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)/AppData/Local/Programs/Dovrel"
-trap 'rm -rf "$unix_dir"' EXIT
+poster="$(mktemp --suffix=.pdf)"
+trap 'rm -rf "$unix_dir" "$poster"' EXIT
 install_dir="$("$wine_run" winepath -w "$unix_dir" | tr -d '\r')"
 for file in dovrel.exe dovrel-cli.exe dovrel.ico uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             Qt6PrintSupport.dll libcurl.dll libstdc++-6.dll platforms/qwindows.dll platforms/qminimal.dll \
@@ -25,8 +26,6 @@ code="$("$wine_run" "$unix_dir/dovrel-cli.exe" pix --key 12345678989 --amount 1,
 [[ "$code" == 000201* ]] || fail "the installed dovrel-cli.exe printed: $code"
 
 # The poster's text is drawn with the system's fonts, through the Qt plugins the copy carries.
-poster="$(mktemp --suffix=.pdf)"
-trap 'rm -rf "$unix_dir" "$poster"' EXIT
 timeout 120 "$wine_run" "$unix_dir/dovrel-cli.exe" poster --key 12345678989 --amount 1,00 \
   --out "$("$wine_run" winepath -w "$poster" | tr -d '\r')" || fail "the installed dovrel-cli.exe wrote no poster"
 poster_text="$(pdftotext "$poster" - | tr -d '\n')"

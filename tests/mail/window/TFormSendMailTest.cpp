@@ -207,8 +207,7 @@ TEST_F(TFormSendMailTest, OpensWithSettingsButNoPictureOrCodeWhenThePictureCanno
 
 TEST_F(TFormSendMailTest, AFailedPictureWriteKeepsTheOldPictureAndIsReported)
 {
-    if (!kCanFillDisk)
-        GTEST_SKIP() << "this system cannot limit a file's size to fake a full disk";
+    SKIP_WITHOUT_FULL_DISK();
     const QByteArray before(300, 'p'); // larger than the write limit below
     {
         QFile old(folder.filePath("Qrcode.png"));
