@@ -226,15 +226,14 @@ build_libraries() {
   build_qt
 }
 
-# mingw's own runtime DLLs, which every program built with it needs beside it.
-runtime_dll_folders=("/usr/lib/gcc/$triple/$(compiler_key)" "/usr/$triple/lib")
 
 # build-windows/wine-run: runs a built program under Wine with the DLLs of the libraries and
 # of mingw on its path, in a Wine prefix of the build's own; ctest's emulator.
 write_wine_runner() {
   local build="$1" path="" folder
   shift
-  for folder in "$@" "${runtime_dll_folders[@]}"; do
+  # mingw's own runtime DLLs, which every program built with it needs beside it.
+  for folder in "$@" "/usr/lib/gcc/$triple/$(compiler_key)" "/usr/$triple/lib"; do
     path+="Z:${folder//\//\\};"
   done
   cat >"$build/wine-run" <<EOF
