@@ -10,7 +10,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev libqrencode-dev libqrcodegencpp-dev qrencode
-  python3-aiosmtpd spamassassin poppler-utils
+  # spamassassin's setup imports its keys with gpg, which needs gpg-agent (only recommended)
+  python3-aiosmtpd spamassassin gpg-agent poppler-utils
   fonts-dejavu-core xdg-utils
   librsvg2-bin qtkeychain-qt6-dev
   dpkg-dev desktop-file-utils appstream lintian groff-base man-db bash-completion

@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
 # Builds Dovrel's page: the Qt-free libraries and web/'s bindings to WebAssembly with
 # emscripten, ZXing-cpp's readers for pictures, and the static site in build-web/site/.
-# Installs emscripten when it is missing. ZXing-cpp is built once from its release
-# tarball (folder $DOVREL_SOURCES, default ../shared/sources beside the clone) and
-# kept in a cache outside the clone.
+# Installs emscripten when it is missing (scripts/install-web-deps.sh). ZXing-cpp is built
+# once from its release tarball (folder $DOVREL_SOURCES, default ../shared/sources beside
+# the clone) and kept in a cache outside the clone.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-if ! command -v emcmake >/dev/null || ! command -v ninja >/dev/null; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
-    emscripten cmake ninja-build
-fi
+"$root/scripts/install-web-deps.sh"
 
 # emscripten's JavaScript tools need Debian's node-acorn, which a node from elsewhere
 # does not look for.

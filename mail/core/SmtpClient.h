@@ -38,7 +38,9 @@ inline constexpr const char* kLogWorkEnd = "Fim da transmissão...";
 inline constexpr const char* kLogTlsNotAvailable = "TSL não disponivel !";
 inline constexpr const char* kLogLoginNotOffered = "O servidor não ofereceu login: a senha não foi usada.";
 // The send's error when TLS is on and the server offers no STARTTLS.
-inline constexpr const char* kTlsNotAvailableError = "STARTTLS not supported.";
+inline constexpr const char* kTlsNotAvailableError =
+    "O servidor não oferece SSL (STARTTLS) nesta porta, e nada foi enviado: tente a porta 465 com SSL ou "
+    "confira o servidor.";
 inline QString refusedRecipientLogLine(const QString& address, const QString& reason)
 {
     return address + QLatin1Char(':') + reason;

@@ -9,7 +9,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -29,12 +28,6 @@ struct CipherContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
-
-// Earlier versions kept the key in a folder of its own beside the data folder.
-fs::path legacyKeyFile()
-{
-    return userDataFolder("dovrel") / "password.key";
-}
 
 enum class KeyFile { Missing, Unreadable, Damaged, Valid };
 
@@ -56,31 +49,9 @@ StoredKey readKey(const fs::path& path)
     return {KeyFile::Valid, std::move(*read.content)};
 }
 
-// Moves a key from the earlier place into the data folder, once. Linked, not renamed, so a key
-// another process placed meanwhile is never replaced.
-void moveLegacyKey(const fs::path& path)
-{
-    const fs::path legacy = legacyKeyFile();
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(path, error)) || !fs::exists(fs::symlink_status(legacy, error))
-        || !makePrivateFolder(path.parent_path()))
-        return;
-    if (::link(legacy.c_str(), path.c_str()) == 0 || errno == EEXIST) {
-        ::unlink(legacy.c_str());
-        ::rmdir(legacy.parent_path().c_str()); // only when nothing else is left in it
-    }
-}
-
-// The key in the data folder, or where an earlier version left it if it could not be moved.
 StoredKey loadKey()
 {
-    const fs::path path = userProtectionKeyFile();
-    moveLegacyKey(path);
-    const StoredKey stored = readKey(path);
-    if (stored.state == KeyFile::Missing)
-        if (StoredKey legacy = readKey(legacyKeyFile()); legacy.state != KeyFile::Missing)
-            return legacy;
-    return stored;
+    return readKey(userProtectionKeyFile());
 }
 
 // The key is written whole to a private temporary file and only then put in place, so a

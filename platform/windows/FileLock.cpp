@@ -1,24 +1,24 @@
 #include "platform/FileLock.h"
 
-#include "platform/windows/Handle.h"
+#include "platform/windows/KernelHandle.h"
 
 // An exclusive LockFileEx on "<file>.lock" beside the file. Every holder and waiter opens it
 // delete-on-close, so it vanishes with the last of them. Where the folder admits no new file,
 // no update can replace the file either, so the file itself is locked.
 struct FileLock::Held {
-    Handle handle;
+    KernelHandle handle;
 };
 
 namespace {
 
-Handle openForLocking(const std::filesystem::path& path, DWORD disposition, DWORD flags)
+KernelHandle openForLocking(const std::filesystem::path& path, DWORD disposition, DWORD flags)
 {
-    return Handle(::CreateFileW(path.c_str(), GENERIC_READ,
+    return KernelHandle(::CreateFileW(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL | flags, nullptr));
 }
 
-bool lockExclusive(const Handle& handle)
+bool lockExclusive(const KernelHandle& handle)
 {
     OVERLAPPED whole{};
     return ::LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
@@ -30,7 +30,7 @@ FileLock::FileLock(const std::filesystem::path& file)
 {
     std::filesystem::path lockFile = file;
     lockFile += L".lock";
-    Handle handle = openForLocking(lockFile, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE);
+    KernelHandle handle = openForLocking(lockFile, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE);
     if (!handle.valid()) {
         if (::GetLastError() != ERROR_ACCESS_DENIED)
             return;

@@ -1,14 +1,14 @@
 #include "platform/FileStore.h"
 #include "platform/FileReplacement.h"
 
-#include "platform/windows/Handle.h"
+#include "platform/windows/KernelHandle.h"
 #include "platform/windows/WindowsText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool writeAll(const Handle& file, std::string_view data)
+bool writeAll(const KernelHandle& file, std::string_view data)
 {
     while (!data.empty()) {
         const DWORD chunk = data.size() > 0x40000000 ? 0x40000000 : DWORD(data.size());
@@ -29,7 +29,7 @@ Replaced replaceFile(const fs::path& file, std::string_view content)
 {
     fs::path temporary = file;
     temporary += L".tmp";
-    Handle out(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    KernelHandle out(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
     if (!out.valid())
         return ::GetLastError() == ERROR_ACCESS_DENIED ? Replaced::FolderNotWritable : Replaced::No;
@@ -50,7 +50,7 @@ Replaced replaceFile(const fs::path& file, std::string_view content)
 // Opened without truncation, so a failed open leaves the old text; cut to the new length last.
 bool rewriteInPlace(const fs::path& file, std::string_view content)
 {
-    Handle out(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    KernelHandle out(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
     return out.valid() && writeAll(out, content) && ::SetEndOfFile(out.get()) && ::FlushFileBuffers(out.get())
            && out.close();
@@ -58,7 +58,7 @@ bool rewriteInPlace(const fs::path& file, std::string_view content)
 
 ReadResult readWholeFile(const fs::path& file)
 {
-    Handle in(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    KernelHandle in(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!in.valid())
         return {std::nullopt, systemErrorText(::GetLastError())};
@@ -82,7 +82,7 @@ bool isWriteProtected(const fs::path& file)
     if (attributes & FILE_ATTRIBUTE_READONLY)
         return true;
     // Access rights that deny this user writing; a file another program holds open is not that.
-    Handle probe(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    KernelHandle probe(::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return !probe.valid() && ::GetLastError() == ERROR_ACCESS_DENIED;
 }

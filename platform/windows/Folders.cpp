@@ -1,7 +1,7 @@
 #include "platform/Folders.h"
 #include "platform/FolderCreation.h"
 
-#include "platform/windows/Handle.h"
+#include "platform/windows/KernelHandle.h"
 #include "platform/windows/WindowsText.h"
 
 #include <windows.h>
@@ -18,7 +18,7 @@ namespace {
 bool isWritableFolder(const fs::path& folder)
 {
     const fs::path probe = folder / (L"dovrel-write-test-" + std::to_wstring(::GetCurrentProcessId()));
-    Handle file(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    KernelHandle file(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return file.valid();
 }

@@ -154,7 +154,6 @@ public:
     QRFit fits(const std::uint8_t* data, int len, const QRSymbolInput& with);
 
     // --- Results --------------------------------------------------------------------
-    int usedEmode() const { return FEmodeR; }       // mode last used, -1 before any
     int usedMasktype() const { return FMasktypeR; } // mask in force
     bool isBlack(int i, int j) const { return symbol[i][j] & QR_MM_BLACK; }
     bool isData(int i, int j) const { return symbol[i][j] & QR_MM_DATA; }

@@ -68,30 +68,4 @@ TEST(PasswordProtectionTest, ReplacesAKeyFileThatHoldsNoWholeKey)
     EXPECT_EQ(QFile::permissions(passwordKeyFile()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
-// Earlier versions kept the key in a folder of its own beside the data folder: the passwords
-// sealed then still open, and the key moves into the data folder, which is the user's alone.
-TEST(PasswordProtectionTest, MovesTheKeyOfAnEarlierVersionIntoTheDataFolder)
-{
-    const auto stored = protectPassword(QStringLiteral("segredo de antes"));
-    ASSERT_TRUE(stored.has_value());
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString legacyFolder = dataHome + QStringLiteral("/dovrel");
-    ASSERT_TRUE(QDir().mkpath(legacyFolder));
-    ASSERT_TRUE(QFile::rename(passwordKeyFile(), legacyFolder + QStringLiteral("/password.key")));
-
-    EXPECT_EQ(unprotectPassword(*stored), QStringLiteral("segredo de antes"));
-    EXPECT_FALSE(QFileInfo::exists(legacyFolder));
-    const QFileInfo key(passwordKeyFile());
-    EXPECT_EQ(key.absolutePath(), dataHome + QStringLiteral("/Dovrel"));
-    EXPECT_EQ(key.size(), 32);
-    EXPECT_EQ(QFile::permissions(key.absolutePath()),
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
-                  | QFile::ExeUser);
-
-    const auto again = protectPassword(QStringLiteral("segredo de agora"));
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(unprotectPassword(*again), QStringLiteral("segredo de agora"));
-    EXPECT_EQ(unprotectPassword(*stored), QStringLiteral("segredo de antes"));
-}
-
 } // namespace

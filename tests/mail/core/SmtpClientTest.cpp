@@ -380,7 +380,7 @@ TEST_F(SmtpTlsTest, FallsBackToHeloWhenEhloIsRefusedThenReportsNoTls)
     const SendOutcome result = sendThrough(client, settings, testMessage());
 
     EXPECT_FALSE(result.delivered);
-    EXPECT_EQ(result.error, "STARTTLS not supported.");
+    EXPECT_EQ(result.error, kTlsNotAvailableError);
     const auto refused = transcript.lines.lastIndexOf("502 5.5.1 EHLO not implemented");
     ASSERT_GE(refused, 0) << transcript.lines.join('\n').toStdString();
     ASSERT_LT(refused + 1, transcript.lines.size());

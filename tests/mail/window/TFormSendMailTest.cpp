@@ -296,6 +296,7 @@ struct FailureCase {
     QString logLine;  // after the time stamp's " - "
     bool lastLine;    // the log ends with it
 };
+const QString kNoStartTlsMessage = QStringLiteral("Deu Xabúúúú: ") + QString::fromUtf8(kTlsNotAvailableError);
 class TFormSendMailFailureTest : public TFormSendMailTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(TFormSendMailFailureTest, LogsTheReasonThenShowsTheErrorBox)
@@ -320,9 +321,8 @@ TEST_P(TFormSendMailFailureTest, LogsTheReasonThenShowsTheErrorBox)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, TFormSendMailFailureTest,
-    testing::Values(FailureCase{"NoStartTls", {}, true, "Deu Xabúúúú: STARTTLS not supported.", "TSL não disponivel !",
-                                true},
-                    FailureCase{"EhloRefusedWithTls", {"--refuse-ehlo"}, true, "Deu Xabúúúú: STARTTLS not supported.",
+    testing::Values(FailureCase{"NoStartTls", {}, true, kNoStartTlsMessage, "TSL não disponivel !", true},
+                    FailureCase{"EhloRefusedWithTls", {"--refuse-ehlo"}, true, kNoStartTlsMessage,
                                 "TSL não disponivel !", true},
                     FailureCase{"DroppedAfterAnEhloRefusal", {"--refuse-ehlo", "--at-data", "drop"}, false,
                                 "Deu Xabúúúú: Conexão encerrada pelo servidor.", "502 5.5.1 EHLO not implemented", false},

@@ -5,16 +5,16 @@
 #include <utility>
 
 // Closes a kernel handle when it leaves scope.
-class Handle {
+class KernelHandle {
 public:
-    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-    Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-    Handle& operator=(Handle&& other) noexcept
+    explicit KernelHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    KernelHandle(KernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+    KernelHandle& operator=(KernelHandle&& other) noexcept
     {
         std::swap(handle_, other.handle_);
         return *this;
     }
-    ~Handle()
+    ~KernelHandle()
     {
         if (valid())
             ::CloseHandle(handle_);

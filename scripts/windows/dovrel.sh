@@ -1,0 +1,51 @@
+# Dovrel itself into build-windows/, with the test suites, run by ctest under Wine. Sourced by
+# windows.sh, after the libraries' recipes have set their prefixes.
+
+# build-windows/wine-run: runs a built program under Wine with the DLLs of the libraries and
+# of mingw on its path, in a Wine prefix of the build's own; ctest's emulator.
+write_wine_runner() {
+  local build="$1" path="" folder
+  shift
+  # mingw's own runtime DLLs, which every program built with it needs beside it.
+  for folder in "$@" "/usr/lib/gcc/$triple/$(compiler_key)" "/usr/$triple/lib"; do
+    path+="Z:${folder//\//\\};"
+  done
+  cat >"$build/wine-run" <<RUNNER
+#!/bin/sh
+# Written by scripts/windows.sh: runs a Windows program of this build under Wine.
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPATH='$path'
+# A Brazilian Windows: Portuguese (Brazil), Windows-1252, the decimal comma.
+export LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8
+exec wine "\$@"
+RUNNER
+  chmod +x "$build/wine-run"
+}
+
+# Without Qt (DOVREL_WINDOWS_QT=OFF) only the Qt-free libraries and their tests.
+build_dovrel() {
+  local prefixes="$googletest_prefix;$zxing_prefix;$qrcodegen_prefix" dll_folders=() with_qt_options=()
+  if [ "$with_qt" = ON ]; then
+    prefixes+=";$curl_prefix;$qt_prefix"
+    dll_folders=("$curl_prefix/bin" "$qt_prefix/bin")
+    with_qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+                     -DDOVREL_QT_LICENSE="$(source_folder qt6-base)/LICENSES/LGPL-3.0-only.txt"
+                     -DDOVREL_CURL_LICENSE="$(source_folder curl)/COPYING")
+    # Qt's own texts, Debian's translations, where the build's Qt (and its tests) look for them.
+    mkdir -p "$qt_prefix/translations"
+    cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt_prefix/translations/"
+  fi
+  mkdir -p "$build"
+  write_wine_runner "$build" "${dll_folders[@]}"
+  # dovrel-cli.exe is compared with the Linux build's dovrel-cli, which scripts/build.sh makes
+  # (CI builds for Windows beside it; scripts/test-windows.sh builds it before the tests).
+  local linux_cli=(-DDOVREL_LINUX_CLI="$root/build/cli/dovrel-cli")
+  local launcher=()
+  command -v ccache >/dev/null &&
+    launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$root;CCACHE_NOHASHDIR=1;ccache")
+  PKG_CONFIG_LIBDIR="$qrcodegen_prefix/lib/pkgconfig" \
+    cmake -S "$root" -B "$build" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefixes" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$build/wine-run" "${launcher[@]}" "${with_qt_options[@]}" "${linux_cli[@]}" \
+    -DDOVREL_WITH_QT="$with_qt" -DDOVREL_BUILD_BENCH=OFF -DDOVREL_WARNINGS_AS_ERRORS=ON >/dev/null
+  nice -n 10 cmake --build "$build"
+}
