@@ -3,12 +3,13 @@
 # release, so that no command runs a tool before the step that installs it: a minimal root
 # made once with debootstrap (kept in a cache outside the clone), unpacked afresh for each
 # step, with this clone's files copied in. Each step must succeed and leave the tools its
-# command goes on to use. Downloads are shared with this machine's apt cache.
+# command goes on to use. Downloads are kept in the cache too, seeded with this machine's.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/dovrel-rehearsal"
 codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
 base="$cache/$codename-minbase.tar"
+archives="$cache/archives"
 
 # Install step | the tools the commands that run it use next.
 steps=(
@@ -74,11 +75,11 @@ rehearse() {
     mount --make-rprivate /
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
-    mount --bind /var/cache/apt/archives "$root/var/cache/apt/archives"
+    mount --bind "$4" "$root/var/cache/apt/archives"
     chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       ${NODE_EXTRA_CA_CERTS:+NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt} \
       /bin/bash -euo pipefail -c "cd /dovrel && $step && for tool in $tools; do command -v \$tool >/dev/null || { echo \"missing after the step: \$tool\"; exit 1; }; done"
-  ' rehearse "$work/root" "$step" "$tools" >"$work/log" 2>&1 || status=$?
+  ' rehearse "$work/root" "$step" "$tools" "$archives" >"$work/log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     echo "FAILED on a bare $codename: $step (exit $status)"
     tail -40 "$work/log"
@@ -88,6 +89,9 @@ rehearse() {
 }
 
 [ -f "$base" ] || make_base
+# Packages this machine has downloaded already, linked in (the rehearsal's apt locks its own folder).
+mkdir -p "$archives/partial"
+find /var/cache/apt/archives -maxdepth 1 -name '*.deb' -exec cp -l -n -t "$archives" {} + 2>/dev/null || true
 passed=0 failed=0
 for entry in "${steps[@]}"; do
   start=$SECONDS
