@@ -4,6 +4,8 @@
 # made once with debootstrap (kept in a cache outside the clone), unpacked afresh for each
 # step, with this clone's files copied in. Each step must succeed and leave the tools its
 # command goes on to use. Downloads are kept in the cache too, seeded with this machine's.
+# A step passed on this machine is rehearsed again only when what it runs changes: a
+# rehearsal costs minutes of package installs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/dovrel-rehearsal"
@@ -11,12 +13,12 @@ codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
 base="$cache/$codename-minbase.tar"
 archives="$cache/archives"
 
-# Install step | the tools the commands that run it use next.
+# Install step | the tools the commands that run it use next | what the step runs.
 steps=(
-  "scripts/install-deps.sh|cmake ninja c++ clang++ pkg-config lintian xvfb-run"
-  "scripts/install-browser-deps.sh|chromium npm"
-  "scripts/install-web-deps.sh|emcc emcmake cmake ninja"
-  "scripts/windows.sh toolchain|x86_64-w64-mingw32-g++-posix wine makensis xvfb-run cmake"
+  "scripts/install-deps.sh|cmake ninja c++ clang++ pkg-config rsvg-convert lintian pdftoppm qrencode dbus-run-session|scripts/install-deps.sh"
+  "scripts/install-browser-deps.sh|chromium npm|scripts/install-browser-deps.sh tests/browser/package.json tests/browser/package-lock.json"
+  "scripts/install-web-deps.sh|emcc emcmake cmake ninja|scripts/install-web-deps.sh"
+  "scripts/windows.sh toolchain|x86_64-w64-mingw32-g++-posix wine makensis xvfb-run cmake|scripts/windows.sh scripts/windows"
 )
 
 [ "$(id -u)" -eq 0 ] || { echo "rehearse-install.sh: chroot needs root" >&2; exit 1; }
@@ -67,6 +69,8 @@ rehearse() {
     cp -r /usr/local/share/ca-certificates/. "$work/root/usr/local/share/ca-certificates/"
   fi
   [ ! -f /etc/npmrc ] || cp /etc/npmrc "$work/root/etc/npmrc"
+  # Installs that do not wait for the disk: the same packages, sooner.
+  echo force-unsafe-io >"$work/root/etc/dpkg/dpkg.cfg.d/dovrel-unsafe-io"
   mkdir "$work/root/dovrel"
   (cd "$root" && git ls-files -z --cached --others --exclude-standard |
      tar --null -T - -cf - --ignore-failed-read) | tar -C "$work/root/dovrel" -xf -
@@ -92,12 +96,27 @@ rehearse() {
 # Packages this machine has downloaded already, linked in (the rehearsal's apt locks its own folder).
 mkdir -p "$archives/partial"
 find /var/cache/apt/archives -maxdepth 1 -name '*.deb' -exec cp -l -n -t "$archives" {} + 2>/dev/null || true
+# What a step's outcome depends on: the files it runs and the bare root.
+step_key() {
+  local files
+  read -ra files <<<"$1"
+  ( (cd "$root" && git ls-files -z --cached --others --exclude-standard -- "${files[@]}" | xargs -0 sha256sum)
+    stat -c '%s %Y' "$base") | sha256sum | cut -c1-16
+}
+mkdir -p "$cache/passed"
 passed=0 failed=0
 for entry in "${steps[@]}"; do
   start=$SECONDS
-  if rehearse "${entry%%|*}" "${entry#*|}"; then
+  step="${entry%%|*}" rest="${entry#*|}"
+  tools="${rest%%|*}" files="${rest#*|}"
+  stamp="$cache/passed/$(printf '%s %s' "$(step_key "$files")" "$step $tools" | sha256sum | cut -c1-16)"
+  if [ -f "$stamp" ]; then
     passed=$((passed + 1))
-    echo "rehearsed on a bare $codename: ${entry%%|*} ($((SECONDS - start))s)"
+    echo "rehearsed on a bare $codename: $step (passed $(cat "$stamp") with these files)"
+  elif rehearse "$step" "$tools"; then
+    passed=$((passed + 1))
+    date -u '+%Y-%m-%d %H:%M' >"$stamp"
+    echo "rehearsed on a bare $codename: $step ($((SECONDS - start))s)"
   else
     failed=$((failed + 1))
   fi
