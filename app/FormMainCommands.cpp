@@ -2,6 +2,7 @@
 #include "app/TFormMain.h"
 
 #include "app/ColorPicker.h"
+#include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/PictureBox.h"
 #include "app/RecipientDialog.h"

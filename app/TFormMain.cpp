@@ -1,6 +1,7 @@
 #include "app/TFormMain.h"
 
 #include "app/ColorPicker.h"
+#include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
@@ -162,7 +163,8 @@ void TFormMain::CreateControls()
 
     label(this, 34, 120, QStringLiteral("Valor PIX"));
     // The design amount 1,89, written with the user's decimal separator.
-    edValorPix = editField(this, {83, 117, 73, 21}, QString::fromStdString(formatAmount(Amount{189}, mRegional)));
+    edValorPix = placed(new CurrencyEntryField(this), 83, 117, 73, 21);
+    edValorPix->setText(QString::fromStdString(formatAmount(Amount{189}, mRegional)));
     edValorPix->setAlignment(Qt::AlignRight);
     btnRecebedor = placed(new QPushButton(QStringLiteral("&Dados do recebedor..."), this), 302, 112, 145, 27);
     btnRecebedor->setToolTip(QStringLiteral("Nome, cidade e descrição que vão no código Pix"));
@@ -230,7 +232,7 @@ void TFormMain::CreateControls()
 
     // Enter in a field the user types in leaves it, as Tab would, and presses ">>".
     for (EditField* field : {edEmail, static_cast<EditField*>(edTelefone), static_cast<EditField*>(edCPF),
-                             static_cast<EditField*>(edCnpj), edChaveAleatoria, edValorPix, edDescritivo, edPagador,
+                             static_cast<EditField*>(edCnpj), edChaveAleatoria, static_cast<EditField*>(edValorPix), edDescritivo, edPagador,
                              EdTEXID, edCidade})
         field->SetEnterButton(Button1);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class ColorPicker;
+class CurrencyEntryField;
 class QDialog;
 class EditField;
 class MaskedEdit;
@@ -167,7 +168,7 @@ private:
     MaskedEdit* edCnpj;
     EditField* edChaveAleatoria;
     EditField* edChavePixMonitor;
-    EditField* edValorPix;
+    CurrencyEntryField* edValorPix;
     EditField* edDescritivo;
     QLabel* plTextoLivre;
     EditField* edPagador;
