@@ -136,6 +136,7 @@ TFormMain::TFormMain(SettingsFolders folders, RegionalSettings regional, QWidget
     CreateControls();
     ConnectHandlers();
     CreatePosterMenu();
+    ShowCodeState();
     if (const QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
 }
@@ -216,6 +217,10 @@ void TFormMain::CreateControls()
     label(this, 19, 494, QStringLiteral("QrCode Com CRC"));
     EditResultPix = editField(this, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
     makeReadOnlyField(EditResultPix);
+    // Greyed while it is not the code of the fields, yet legible on the silver.
+    QPalette resultColors = EditResultPix->palette();
+    resultColors.setColor(QPalette::Disabled, QPalette::Text, Qt::darkGray);
+    EditResultPix->setPalette(resultColors);
 
     btnSalvarQrCode = button(this, {19, 540, 114, 45}, QStringLiteral("Salvar QrCode"),
                              QStringLiteral("Salva imagem do QrCode como PNG na pasta de dados do Dovrel"), 2);
@@ -305,6 +310,11 @@ void TFormMain::ConnectHandlers()
     edDescritivo->SetKeyFilter(reportedKey(&TFormMain::edDescritivoKeyPress));
     edValorPix->SetKeyFilter(reportedKey(&TFormMain::edValorPixKeyPress));
 
+    QLineEdit* const codeFields[] = {edChavePixMonitor, edDescritivo, edValorPix, EdTEXID, edPagador, edCidade};
+    for (QLineEdit* field : codeFields)
+        connect(field, &QLineEdit::textChanged, this, &TFormMain::ShowCodeState);
+    EditResultPix->installEventFilter(this);
+
     connect(Button1, &QPushButton::clicked, this, reported(&TFormMain::Button1Click));
     connect(btnRecebedor, &QPushButton::clicked, this, reported(&TFormMain::EditRecipient));
     connect(btnSalvarQrCode, &QPushButton::clicked, this, reported(&TFormMain::btnSalvarQrCodeClick));
@@ -357,4 +367,14 @@ void TFormMain::closeEvent(QCloseEvent* event)
 {
     Reported([this] { FormClose(); });
     QWidget::closeEvent(event);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the greyed code asks for the code of the fields.
+    if (watched == EditResultPix && event->type() == QEvent::MouseButtonPress && !EditResultPix->isEnabled()) {
+        Reported([this] { CodeOfFields(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
