@@ -2,6 +2,7 @@
 #include "app/TFormMain.h"
 
 #include "app/ColorPicker.h"
+#include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/PictureBox.h"
 #include "app/RecipientDialog.h"
@@ -87,6 +88,8 @@ void TFormMain::GeraPix(bool mAviso)
     EditResultPix->setText(code);
     EditResultPix->setCursorPosition(0);
     RenderQrCodeImage(EditResultPix->text());
+    mCodeFields = CodeFields();
+    ShowCodeState();
     if (!mAviso)
         return;
     // A code of amount zero carries no amount: the payer types it.
@@ -94,6 +97,40 @@ void TFormMain::GeraPix(bool mAviso)
         ShowMessage(QStringLiteral("Novo PIX criado com sucesso !\nValor livre: quem paga digita o valor."));
     else
         ShowMessage(QStringLiteral("Novo PIX criado com sucesso !"));
+}
+
+QStringList TFormMain::CodeFields() const
+{
+    return {edChavePixMonitor->text(), edDescritivo->text(), edValorPix->text(),
+            EdTEXID->text(),           edPagador->text(),    edCidade->text()};
+}
+
+bool TFormMain::CodeIsOfFields() const
+{
+    return mCodeFields == CodeFields();
+}
+
+void TFormMain::ShowCodeState()
+{
+    const bool current = CodeIsOfFields();
+    const QString notice = current ? QString() : QStringLiteral("Pressione >> para atualizar o código");
+    // Disabled, the old code can be neither selected nor copied.
+    EditResultPix->setEnabled(current);
+    EditResultPix->setToolTip(notice);
+    QrCodeImg->SetNotice(notice);
+}
+
+bool TFormMain::CodeOfFields()
+{
+    return CodeIsOfFields() || Regenerated();
+}
+
+bool TFormMain::Regenerated()
+{
+    if (!KeyAccepted())
+        return false;
+    GeraPix(false);
+    return CodeIsOfFields();
 }
 
 QString TFormMain::MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
@@ -136,9 +173,8 @@ void TFormMain::Button3Click()
 void TFormMain::Button4Click()
 {
     // The e-mail window: regenerate the code silently, then open it modally.
-    if (!KeyAccepted())
+    if (!Regenerated())
         return;
-    GeraPix(false);
     TFormSendMail window(EditResultPix->text(), QrCodeImg->Picture(), mSettingsFolders, this);
     window.exec();
 }

@@ -21,6 +21,8 @@ void TFormMain::RenderQrCodeImage(const QString& mText)
 
 void TFormMain::btrnCopyQrCodeCodeClick()
 {
+    if (!CodeOfFields())
+        return;
     EditResultPix->selectAll();
     EditResultPix->copy();
     ShowMessage(QStringLiteral("Código Pix Copiado para Área de Transferência"));
@@ -28,6 +30,8 @@ void TFormMain::btrnCopyQrCodeCodeClick()
 
 void TFormMain::btrnCopyQrCodeImgClick()
 {
+    if (!CodeOfFields())
+        return;
     try {
         // What the box holds at natural size from its top-left corner, whatever the stretch.
         QImage picture(QrCodeImg->size(), QImage::Format_RGB32);
@@ -47,6 +51,8 @@ void TFormMain::btrnCopyQrCodeImgClick()
 
 void TFormMain::btnSalvarQrCodeClick()
 {
+    if (!CodeOfFields())
+        return;
     SaveQrCodePicture();
     ShowMessage(QStringLiteral("Imagem do QrCode salva na pasta do programa"));
 }

@@ -10,7 +10,11 @@ void TFormMain::CreatePosterMenu()
 {
     auto* menu = new PosterMenu(
         QrCodeImg,
-        {[this] { return EditResultPix->text(); },
+        {[this] {
+             bool ready = false;
+             return Reported([&] { ready = CodeOfFields(); }) && ready;
+         },
+         [this] { return EditResultPix->text(); },
          [this] { return PosterColors{qrsymbolColor->Selected(), qrBGColor->Selected()}; },
          [this] { return QrCodeImg->Picture(); }},
         [this](const QString& text) { ShowMessage(text); });

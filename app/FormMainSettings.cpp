@@ -1,6 +1,7 @@
 // The window's entries in Config.cfg: read in one go on show, written in one go on close.
 #include "app/TFormMain.h"
 
+#include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "pix/Amount.h"

@@ -46,6 +46,12 @@ void PictureBox::SetStretch(bool stretch)
     update();
 }
 
+void PictureBox::SetNotice(const QString& notice)
+{
+    mNotice = notice;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -53,6 +59,17 @@ void PictureBox::paintEvent(QPaintEvent*)
         painter.drawImage(rect(), mPicture);
     else if (!mPicture.isNull())
         painter.drawImage(QPoint((width() - mPicture.width()) / 2, (height() - mPicture.height()) / 2), mPicture);
+    if (!mNotice.isEmpty()) {
+        // Greyed, and the notice on a band across its middle, so that no one scans it.
+        QColor veil = palette().color(QPalette::Window);
+        veil.setAlpha(210);
+        painter.fillRect(rect(), veil);
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QRect text = painter.boundingRect(rect().adjusted(8, 0, -8, 0), flags, mNotice);
+        painter.fillRect(QRect(0, text.top() - 8, width(), text.height() + 16), palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(text, flags, mNotice);
+    }
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 // Shows a picture centred at its own size (cut at the edges when larger), or
@@ -17,6 +18,10 @@ public:
     bool Stretch() const { return mStretch; }
     void SetStretch(bool stretch);
 
+    // A text shown across the picture, which is then greyed out; empty for none.
+    const QString& Notice() const { return mNotice; }
+    void SetNotice(const QString& notice);
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -25,4 +30,5 @@ protected:
 private:
     QImage mPicture;
     bool mStretch = false;
+    QString mNotice;
 };

@@ -69,6 +69,8 @@ void PosterMenu::SetPrintDialog(PrintDialog dialog)
 
 QString PosterMenu::CodeToPrint()
 {
+    if (!mSource.ready())
+        return {};
     const QString code = mSource.code();
     if (code.isEmpty()) {
         mShowMessage(QStringLiteral("Gere um código Pix antes de imprimir."));
@@ -109,6 +111,8 @@ void PosterMenu::SavePosterPdf()
 
 void PosterMenu::SavePicture()
 {
+    if (!mSource.ready())
+        return;
     const QImage picture = mSource.picture();
     if (picture.isNull()) {
         mShowMessage(QStringLiteral("Gere um código Pix antes de salvar a imagem."));

@@ -18,6 +18,9 @@ class PosterMenu : public QObject {
 public:
     // What the poster is made of, read when an action runs.
     struct Source {
+        // Brings the code on screen up to the fields before an action hands it out;
+        // false, the reason told, when there is no such code.
+        std::function<bool()> ready;
         std::function<QString()> code;
         std::function<PosterColors()> colors;
         std::function<QImage()> picture;

@@ -1,6 +1,7 @@
 #include "app/TFormMain.h"
 
 #include "app/ColorPicker.h"
+#include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
@@ -135,6 +136,7 @@ TFormMain::TFormMain(SettingsFolders folders, RegionalSettings regional, QWidget
     CreateControls();
     ConnectHandlers();
     CreatePosterMenu();
+    ShowCodeState();
     if (const QScreen* display = screen())
         move(display->availableGeometry().center() - rect().center());
 }
@@ -162,7 +164,8 @@ void TFormMain::CreateControls()
 
     label(this, 34, 120, QStringLiteral("Valor PIX"));
     // The design amount 1,89, written with the user's decimal separator.
-    edValorPix = editField(this, {83, 117, 73, 21}, QString::fromStdString(formatAmount(Amount{189}, mRegional)));
+    edValorPix = placed(new CurrencyEntryField(this), 83, 117, 73, 21);
+    edValorPix->setText(QString::fromStdString(formatAmount(Amount{189}, mRegional)));
     edValorPix->setAlignment(Qt::AlignRight);
     btnRecebedor = placed(new QPushButton(QStringLiteral("&Dados do recebedor..."), this), 302, 112, 145, 27);
     btnRecebedor->setToolTip(QStringLiteral("Nome, cidade e descrição que vão no código Pix"));
@@ -214,6 +217,10 @@ void TFormMain::CreateControls()
     label(this, 19, 494, QStringLiteral("QrCode Com CRC"));
     EditResultPix = editField(this, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
     makeReadOnlyField(EditResultPix);
+    // Greyed while it is not the code of the fields, yet legible on the silver.
+    QPalette resultColors = EditResultPix->palette();
+    resultColors.setColor(QPalette::Disabled, QPalette::Text, Qt::darkGray);
+    EditResultPix->setPalette(resultColors);
 
     btnSalvarQrCode = button(this, {19, 540, 114, 45}, QStringLiteral("Salvar QrCode"),
                              QStringLiteral("Salva imagem do QrCode como PNG na pasta de dados do Dovrel"), 2);
@@ -230,7 +237,7 @@ void TFormMain::CreateControls()
 
     // Enter in a field the user types in leaves it, as Tab would, and presses ">>".
     for (EditField* field : {edEmail, static_cast<EditField*>(edTelefone), static_cast<EditField*>(edCPF),
-                             static_cast<EditField*>(edCnpj), edChaveAleatoria, edValorPix, edDescritivo, edPagador,
+                             static_cast<EditField*>(edCnpj), edChaveAleatoria, static_cast<EditField*>(edValorPix), edDescritivo, edPagador,
                              EdTEXID, edCidade})
         field->SetEnterButton(Button1);
 
@@ -303,6 +310,11 @@ void TFormMain::ConnectHandlers()
     edDescritivo->SetKeyFilter(reportedKey(&TFormMain::edDescritivoKeyPress));
     edValorPix->SetKeyFilter(reportedKey(&TFormMain::edValorPixKeyPress));
 
+    QLineEdit* const codeFields[] = {edChavePixMonitor, edDescritivo, edValorPix, EdTEXID, edPagador, edCidade};
+    for (QLineEdit* field : codeFields)
+        connect(field, &QLineEdit::textChanged, this, &TFormMain::ShowCodeState);
+    EditResultPix->installEventFilter(this);
+
     connect(Button1, &QPushButton::clicked, this, reported(&TFormMain::Button1Click));
     connect(btnRecebedor, &QPushButton::clicked, this, reported(&TFormMain::EditRecipient));
     connect(btnSalvarQrCode, &QPushButton::clicked, this, reported(&TFormMain::btnSalvarQrCodeClick));
@@ -355,4 +367,14 @@ void TFormMain::closeEvent(QCloseEvent* event)
 {
     Reported([this] { FormClose(); });
     QWidget::closeEvent(event);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the greyed code asks for the code of the fields.
+    if (watched == EditResultPix && event->type() == QEvent::MouseButtonPress && !EditResultPix->isEnabled()) {
+        Reported([this] { CodeOfFields(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "ui/MessageBox.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 class ColorPicker;
+class CurrencyEntryField;
 class QDialog;
 class EditField;
 class MaskedEdit;
@@ -88,6 +90,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void FormShow();
@@ -111,6 +114,19 @@ private slots:
 
 private:
     void GeraPix(bool mAviso);
+    // The texts the code is made of: key, description, amount, identifier, name, city.
+    QStringList CodeFields() const;
+    // Whether the code on screen was made of the fields as they are.
+    bool CodeIsOfFields() const;
+    // Greys the code and the picture while they are not the code of the fields.
+    void ShowCodeState();
+    // Run before a command hands the code out: generates unless the code on screen is
+    // that of the fields. False when it still is not (the reason was told, or the user
+    // chose not to generate).
+    bool CodeOfFields();
+    // Generates silently after the key check; false when the code on screen is then
+    // not that of the fields.
+    bool Regenerated();
     QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
                            const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
     void RenderQrCodeImage(const QString& mText);
@@ -156,6 +172,8 @@ private:
     QString mChavePix;
     QString mQrCodePix;
     QString mCRCPIX;
+    // What the code on screen was made of; empty before the first code.
+    QStringList mCodeFields;
     int mTextoLivre = 0;
     int mTamChave = 0;
 
@@ -167,7 +185,7 @@ private:
     MaskedEdit* edCnpj;
     EditField* edChaveAleatoria;
     EditField* edChavePixMonitor;
-    EditField* edValorPix;
+    CurrencyEntryField* edValorPix;
     EditField* edDescritivo;
     QLabel* plTextoLivre;
     EditField* edPagador;

@@ -18,8 +18,15 @@ std::string withoutChar(std::string_view text, char removed)
 
 } // namespace
 
-CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings)
+CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings,
+                                   bool wholeSelected)
 {
+    const bool clears = key == kKeyBackspace || key == kKeyDelete;
+    // Over a selected amount a digit, Backspace or Delete replaces it, as the field shows.
+    if (wholeSelected && (clears || isDigit(key)))
+        return {formatCentavoDigits(clears ? std::string("0") : std::string(1, static_cast<char>(key)), settings), false};
+    if (key == kKeyDelete)
+        return {{}, true};
     if (key != kKeyBackspace && key != kKeyTab && !isDigit(key))
         return {};
 

@@ -11,6 +11,8 @@
 
 inline constexpr char16_t kKeyBackspace = 8;
 inline constexpr char16_t kKeyTab = 9;
+// The Delete key, which types no character but may still replace the amount.
+inline constexpr char16_t kKeyDelete = 127;
 
 struct CurrencyEntryStep {
     // The field's new text; nothing when the key leaves the field alone.
@@ -21,7 +23,11 @@ struct CurrencyEntryStep {
 
 // What one typed key does to a currency field holding text. Digits, backspace and
 // tab reformat the text (a digit is appended first, unless the amount would then
-// exceed kMaxPixAmount: such a digit is dropped); every other key is dropped.
+// exceed kMaxPixAmount: such a digit is dropped); delete reaches the field untouched;
+// every other key is dropped. With wholeSelected (the field shows all of its text as
+// about to be replaced) a digit starts a new amount from that digit and backspace or
+// delete give the amount zero; neither reaches the field.
 // Throws std::runtime_error, with a message for the user, when the text without its points
-// and commas is not a number.
-CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings);
+// and commas is not a number and the key would have to read it.
+CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings,
+                                   bool wholeSelected = false);

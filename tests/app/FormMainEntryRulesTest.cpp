@@ -3,6 +3,7 @@
 #include "tests/app/FormMainFixture.h"
 
 #include "app/EditField.h"
+#include "brcode/BrCode.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -167,6 +170,77 @@ INSTANTIATE_TEST_SUITE_P(
                       CurrencyCase{"BackspaceAtTheLimit", "9999999999,99", "\b\b", "999999999,99"},
                       CurrencyCase{"NineteenDigitsTakeNoDigit", "12345678901234567,89", "1", "12345678901234567,89"},
                       CurrencyCase{"NineteenDigitsTakeBackspace", "12345678901234567,89", "\b", "12345678901234567,8"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How the amount is selected before the keys: as Tab leaves it (all of it), as
+// Shift+Home from the end does, only its first digit, or not at all.
+enum class AmountSelection { None, ByTab, ShiftHome, FirstDigit };
+
+struct OverwriteCase {
+    const char* name;
+    QString text;
+    AmountSelection selection;
+    QString typed; // "\b" Backspace, "\x7f" Delete; Enter follows
+    QString expected;
+    std::optional<std::string> codeAmount; // as the code writes it; nothing: left out
+};
+
+class AmountSelectionTest : public FormMainTest, public ::testing::WithParamInterface<OverwriteCase> {};
+
+// The field shows a selected amount as about to be replaced: what is typed over all of
+// it replaces it, and Enter makes the code of the amount on screen.
+TEST_P(AmountSelectionTest, TypingOverTheWholeAmountReplacesIt)
+{
+    const OverwriteCase& c = GetParam();
+    open();
+    auto* amount = find<EditField>("edValorPix");
+    amount->setText(c.text);
+    switch (c.selection) {
+    case AmountSelection::None:
+        amount->setFocus(Qt::OtherFocusReason);
+        break;
+    case AmountSelection::ByTab:
+        amount->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(amount->selectedText(), c.text);
+        break;
+    case AmountSelection::ShiftHome:
+        amount->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(amount, Qt::Key_End);
+        QTest::keyClick(amount, Qt::Key_Home, Qt::ShiftModifier);
+        ASSERT_EQ(amount->selectedText(), c.text);
+        break;
+    case AmountSelection::FirstDigit:
+        amount->setSelection(0, 1);
+        break;
+    }
+    type(amount, c.typed);
+    EXPECT_EQ(amount->text(), c.expected);
+
+    type(amount, "\r");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.back().startsWith("Novo PIX criado com sucesso !")) << messages.back().toStdString();
+    const BrCode code = readBrCode(find<EditField>("EditResultPix")->text().toStdString());
+    EXPECT_TRUE(code.valid());
+    EXPECT_EQ(code.amount, c.codeAmount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, AmountSelectionTest,
+    ::testing::Values(
+        OverwriteCase{"FirstDigitStartsANewAmount", "1,90", AmountSelection::ByTab, "1", "0,01", "0.01"},
+        OverwriteCase{"FollowingDigitsShiftIn", "1,90", AmountSelection::ByTab, "1250", "12,50", "12.50"},
+        OverwriteCase{"ShiftHomeSelectsAll", "1,90", AmountSelection::ShiftHome, "125", "1,25", "1.25"},
+        OverwriteCase{"BackspaceClears", "1,90", AmountSelection::ByTab, "\b", "0,00", std::nullopt},
+        OverwriteCase{"DeleteClears", "1,90", AmountSelection::ShiftHome, "\x7f", "0,00", std::nullopt},
+        OverwriteCase{"ClearedThenTyped", "1,90", AmountSelection::ByTab, "\b25", "0,25", "0.25"},
+        OverwriteCase{"ClearingZeroKeepsZero", "0,00", AmountSelection::ByTab, "\b", "0,00", std::nullopt},
+        OverwriteCase{"AnUnreadableTextIsReplaced", "1 2", AmountSelection::ByTab, "5", "0,05", "0.05"},
+        OverwriteCase{"RefusedKeysLeaveIt", "1,90", AmountSelection::ByTab, ",-a", "1,90", "1.90"},
+        // Without the whole amount selected, digits are typed at the end as always.
+        OverwriteCase{"NoSelectionAppends", "1,90", AmountSelection::None, "1250", "19012,50", "19012.50"},
+        OverwriteCase{"PartOfItSelectedAppends", "1,90", AmountSelection::FirstDigit, "5", "19,05", "19.05"},
+        OverwriteCase{"BackspaceWithoutSelection", "1,90", AmountSelection::None, "\b", "1,9", "1.90"},
+        OverwriteCase{"DeleteAtTheEndDeletesNothing", "1,90", AmountSelection::None, "\x7f", "1,90", "1.90"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormMainTest, AnAmountFieldHoldingNoNumberReportsAndIgnoresTheKey)

@@ -8,11 +8,19 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 void type(QWidget* widget, const QString& text)
 {
+    const std::pair<QChar, Qt::Key> commandKeys[] = {
+        {QLatin1Char('\b'), Qt::Key_Backspace}, {QChar(0x7f), Qt::Key_Delete}, {QLatin1Char('\r'), Qt::Key_Return}};
     for (const QChar ch : text) {
-        if (ch == QLatin1Char('\b')) {
-            QTest::keyClick(widget, Qt::Key_Backspace);
+        const auto command = std::find_if(std::begin(commandKeys), std::end(commandKeys),
+                                          [ch](const auto& each) { return each.first == ch; });
+        if (command != std::end(commandKeys)) {
+            QTest::keyClick(widget, command->second);
             continue;
         }
         const int key = ch.unicode() < 0x80 && ch.isLetterOrNumber() ? ch.toUpper().unicode() : int(Qt::Key_unknown);

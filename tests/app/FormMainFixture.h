@@ -30,7 +30,8 @@ inline const QColor kRed(255, 0, 0);
 inline const QColor kBlack(0, 0, 0);
 inline const QColor kBlue(0, 0, 255);
 
-// Types text into widget key by key through the event system; "\b" is backspace.
+// Types text into widget key by key through the event system; "\b" is Backspace,
+// "\x7f" Delete and "\r" Enter.
 void type(QWidget* widget, const QString& text);
 
 // Public, so that the cases of parameterised tests can drive the window too.

@@ -102,6 +102,33 @@ TEST(CurrencyEntryKeyTest, RefusesATextThatIsNoNumber)
     EXPECT_FALSE(CurrencyEntryKey("abc", u'x', RegionalSettings::brazilian()).text);
 }
 
+// With the whole text selected the key replaces it; Delete otherwise edits as usual.
+TEST(CurrencyEntryKeyTest, AKeyOverTheWholeAmountReplacesIt)
+{
+    const struct {
+        const char* text;
+        char16_t key;
+        bool wholeSelected;
+        std::optional<std::string> result; // nothing: the field is left alone
+        bool passes;
+    } cases[] = {
+        {"1,90", u'1', true, "0,01", false},
+        {"9999999999,99", u'9', true, "0,09", false},
+        {"1 2", u'5', true, "0,05", false},
+        {"1,90", kKeyBackspace, true, "0,00", false},
+        {"1,90", kKeyDelete, true, "0,00", false},
+        {"1,90", kKeyDelete, false, std::nullopt, true},
+        {"1,90", kKeyTab, true, "1,90", true},
+        {"1,90", u',', true, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " key " + std::to_string(int(c.key)));
+        const CurrencyEntryStep step = CurrencyEntryKey(c.text, c.key, RegionalSettings::brazilian(), c.wholeSelected);
+        EXPECT_EQ(step.text, c.result);
+        EXPECT_EQ(step.keyPasses, c.passes);
+    }
+}
+
 TEST(PixAmountLimit, TypedDigitsStopAtTheLargestAmount)
 {
     const struct {
