@@ -35,23 +35,100 @@ QString trimmedKey(const QString& key)
     return QString::fromStdString(TrimBlanksAndControls(key.toStdString()));
 }
 
-// The kind of key each page gives, by page index, and what is wrong with a key of
-// that page that has no valid form (%1: the key).
-struct PageKey {
+// Input masks of the digits-only key pages: in Qt's mask language "9" is a required digit
+// and "0" an optional one; the telephone's two area-code digits may stay blank.
+constexpr const char* kTelefoneMask = "(00)99999-9999;_";
+constexpr const char* kCpfMask = "999.999.999-99;_";
+constexpr const char* kCnpjMask = "99.999.999/9999-99;_";
+
+QString asTyped(const QString& entry)
+{
+    return entry;
+}
+
+QString phoneKey(const QString& digits)
+{
+    return QString::fromStdString(CleanFoneNumber(digits.toStdString()));
+}
+
+} // namespace
+
+// The key pages in tab order, one row a key kind: the tab's caption; the field on it (its
+// name, its mask when the key is digits only, its place and first text, the member that holds
+// it and the handler its Exit calls); the key an entry gives; and what is wrong with a key of
+// the page that has no valid form (%1: the key).
+struct TFormMain::KeyPage {
     PixKeyKind kind;
+    const char* caption;
+    const char* fieldName;
+    const char* mask; // nullptr: free text
+    QRect place;
+    const char* firstText;
+    void (*hold)(TFormMain& form, EditField* field);
+    void (TFormMain::*exit)();
+    QString (*keyOf)(const QString& entry); // an empty entry gives no key
     const char* problem;
 };
 
-constexpr PageKey kPageKeys[] = {
-    {PixKeyKind::Email, "O e-mail \"%1\" não é um endereço válido (nome@provedor.com.br)"},
-    {PixKeyKind::Phone, "O telefone %1 não tem DDD e número (10 ou 11 dígitos depois do +55)"},
-    {PixKeyKind::Cpf, "O CPF %1 tem dígitos verificadores errados"},
-    {PixKeyKind::Cnpj, "O CNPJ %1 tem dígitos verificadores errados"},
-    {PixKeyKind::Random, "A chave aleatória \"%1\" não tem a forma das chaves que os bancos criam "
-                         "(32 dígitos hexadecimais minúsculos, em grupos 8-4-4-4-12)"},
-};
+std::span<const TFormMain::KeyPage> TFormMain::KeyPages()
+{
+    static const KeyPage pages[] = {
+        {PixKeyKind::Email, "E-Mail", "edEmail", nullptr, {15, 10, 210, 21}, kPlaceholderEmail,
+         [](TFormMain& form, EditField* field) { form.edEmail = field; }, &TFormMain::edEmailExit, asTyped,
+         "O e-mail \"%1\" não é um endereço válido (nome@provedor.com.br)"},
+        {PixKeyKind::Phone, "Telefone", "edTelefone", kTelefoneMask, {15, 10, 98, 21}, "",
+         [](TFormMain& form, EditField* field) { form.edTelefone = static_cast<MaskedEdit*>(field); },
+         &TFormMain::edTelefoneExit, phoneKey,
+         "O telefone %1 não tem DDD e número (10 ou 11 dígitos depois do +55)"},
+        {PixKeyKind::Cpf, "CPF", "edCPF", kCpfMask, {15, 10, 95, 21}, "",
+         [](TFormMain& form, EditField* field) { form.edCPF = static_cast<MaskedEdit*>(field); },
+         &TFormMain::edCPFExit, asTyped, "O CPF %1 tem dígitos verificadores errados"},
+        {PixKeyKind::Cnpj, "CNPJ", "edCnpj", kCnpjMask, {15, 11, 114, 21}, "",
+         [](TFormMain& form, EditField* field) { form.edCnpj = static_cast<MaskedEdit*>(field); },
+         &TFormMain::edCnpjExit, asTyped, "O CNPJ %1 tem dígitos verificadores errados"},
+        {PixKeyKind::Random, "Chave Aleatória", "edChaveAleatoria", nullptr, {12, 11, 257, 21}, "",
+         [](TFormMain& form, EditField* field) { form.edChaveAleatoria = field; }, &TFormMain::edChaveAleatoriaExit,
+         asTyped,
+         "A chave aleatória \"%1\" não tem a forma das chaves que os bancos criam "
+         "(32 dígitos hexadecimais minúsculos, em grupos 8-4-4-4-12)"},
+    };
+    return pages;
+}
 
-} // namespace
+// Pages are named TabSheet1, TabSheet2 ... in tab order.
+void TFormMain::CreateKeyPages()
+{
+    for (const KeyPage& row : KeyPages()) {
+        auto* page = new QWidget;
+        PagePix->addTab(page, QString::fromUtf8(row.caption));
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(PagePix->count()));
+        EditField* field = row.mask ? new MaskedEdit(QString::fromLatin1(row.mask), page) : new EditField(page);
+        field->setGeometry(row.place);
+        if (*row.firstText)
+            field->setText(QString::fromUtf8(row.firstText));
+        field->setObjectName(QLatin1String(row.fieldName));
+        row.hold(*this, field);
+        mKeyFields.push_back(field);
+    }
+    edEmail->SetLetterCase(EditField::LetterCase::Lower);
+    edTelefone->SetPasteRule([](const QString& text) -> std::optional<QString> {
+        if (const auto digits = PhoneDigitsOf(text.toStdString()))
+            return QString::fromStdString(*digits);
+        return std::nullopt;
+    });
+}
+
+void TFormMain::ConnectKeyPages()
+{
+    for (std::size_t index = 0; index < mKeyFields.size(); ++index) {
+        const auto exit = KeyPages()[index].exit;
+        connect(mKeyFields[index], &EditField::Exit, this, [this, exit] { Reported([this, exit] { (this->*exit)(); }); });
+        if (auto* masked = qobject_cast<MaskedEdit*>(mKeyFields[index]))
+            connect(masked, &MaskedEdit::InvalidInput, this, [this] {
+                ShowMessage(QStringLiteral("Valor incompleto: preencha todos os dígitos ou tecle Esc para desfazer."));
+            });
+    }
+}
 
 int TFormMain::PageOfKey() const
 {
@@ -61,9 +138,9 @@ int TFormMain::PageOfKey() const
         if (KeyOfPage(index) == mChavePix)
             return index;
     const PixKeyKind kind = classifyPixKey(trimmedKey(mChavePix).toStdString());
-    const auto page = std::find_if(std::begin(kPageKeys), std::end(kPageKeys),
-                                   [kind](const PageKey& each) { return each.kind == kind; });
-    return page == std::end(kPageKeys) ? -1 : int(page - std::begin(kPageKeys));
+    const auto pages = KeyPages();
+    const auto page = std::find_if(pages.begin(), pages.end(), [kind](const KeyPage& each) { return each.kind == kind; });
+    return page == pages.end() ? -1 : int(page - pages.begin());
 }
 
 bool TFormMain::KeyAccepted()
@@ -71,31 +148,28 @@ bool TFormMain::KeyAccepted()
     const QString key = edChavePixMonitor->text();
     const int page = PagePix->currentIndex();
     // An empty key is the payload builder's to report.
-    if (key.isEmpty() || page < 0 || page >= int(std::size(kPageKeys))
+    if (key.isEmpty() || page < 0 || page >= int(KeyPages().size())
         || classifyPixKey(key.toStdString()) != PixKeyKind::Unknown)
         return true;
-    return mMessages.ask(QString::fromUtf8(kPageKeys[page].problem).arg(key)
+    return mMessages.ask(QString::fromUtf8(KeyPages()[page].problem).arg(key)
                          + QStringLiteral(": quem pagar não vai encontrar esta chave.\nQuer gerar assim mesmo?"));
 }
 
 // A masked field with required digits missing gives no key at all.
 QString TFormMain::KeyOfPage(int index) const
 {
-    switch (index) {
-    case 0:
-        return edEmail->text();
-    case 1: {
-        const QString digits = edTelefone->CompleteDigits();
-        return digits.isEmpty() ? QString() : QString::fromStdString(CleanFoneNumber(digits.toStdString()));
-    }
-    case 2:
-        return edCPF->CompleteDigits();
-    case 3:
-        return edCnpj->CompleteDigits();
-    case 4:
-        return edChaveAleatoria->text();
-    }
-    return {};
+    if (index < 0 || index >= int(mKeyFields.size()))
+        return {};
+    const EditField* field = mKeyFields[index];
+    const auto* masked = qobject_cast<const MaskedEdit*>(field);
+    const QString entry = masked ? masked->CompleteDigits() : field->text();
+    return entry.isEmpty() ? entry : KeyPages()[index].keyOf(entry);
+}
+
+void TFormMain::KeyFieldExit(const EditField* field)
+{
+    const auto page = std::find(mKeyFields.begin(), mKeyFields.end(), field);
+    TakeKey(KeyOfPage(int(page - mKeyFields.begin())));
 }
 
 void TFormMain::PagePixChange()
@@ -112,27 +186,27 @@ void TFormMain::TakeKey(const QString& key)
 
 void TFormMain::edEmailExit()
 {
-    TakeKey(KeyOfPage(0));
+    KeyFieldExit(edEmail);
 }
 
 void TFormMain::edTelefoneExit()
 {
-    TakeKey(KeyOfPage(1));
+    KeyFieldExit(edTelefone);
 }
 
 void TFormMain::edCPFExit()
 {
-    TakeKey(KeyOfPage(2));
+    KeyFieldExit(edCPF);
 }
 
 void TFormMain::edCnpjExit()
 {
-    TakeKey(KeyOfPage(3));
+    KeyFieldExit(edCnpj);
 }
 
 void TFormMain::edChaveAleatoriaExit()
 {
-    TakeKey(KeyOfPage(4));
+    KeyFieldExit(edChaveAleatoria);
 }
 
 void TFormMain::edDescritivoExit()

@@ -23,12 +23,6 @@
 
 namespace {
 
-// Input masks of the key pages: in Qt's mask language "9" is a required digit and
-// "0" an optional one; the telephone's two area-code digits may stay blank.
-constexpr const char* kTelefoneMask = "(00)99999-9999;_";
-constexpr const char* kCpfMask = "999.999.999-99;_";
-constexpr const char* kCnpjMask = "99.999.999/9999-99;_";
-
 // The button pictures, by picture number.
 constexpr const char* kButtonPictures[] = {
     ":/icons/info.png", ":/icons/generate.png", ":/icons/save.png", ":/icons/exit.png", ":/icons/mail.png",
@@ -107,15 +101,6 @@ QPushButton* button(QWidget* parent, QRect place, const QString& caption, const 
     return widget;
 }
 
-// Pages are named TabSheet1, TabSheet2 ... in the order they are added.
-QWidget* keyPage(QTabWidget* pages, const QString& caption)
-{
-    auto* page = new QWidget;
-    pages->addTab(page, caption);
-    page->setObjectName(QStringLiteral("TabSheet%1").arg(pages->count()));
-    return page;
-}
-
 } // namespace
 
 TFormMain::TFormMain(const std::filesystem::path& settingsFolder, RegionalSettings regional, QWidget* parent)
@@ -145,18 +130,9 @@ TFormMain::~TFormMain() = default;
 
 void TFormMain::CreateControls()
 {
-    PagePix = placed(new QTabWidget(this), 0, 0, width(), 69);
-    edEmail = editField(keyPage(PagePix, QStringLiteral("E-Mail")), {15, 10, 210, 21}, kPlaceholderEmail);
-    edEmail->SetLetterCase(EditField::LetterCase::Lower);
-    edTelefone = placed(new MaskedEdit(kTelefoneMask, keyPage(PagePix, QStringLiteral("Telefone"))), 15, 10, 98, 21);
-    edCPF = placed(new MaskedEdit(kCpfMask, keyPage(PagePix, QStringLiteral("CPF"))), 15, 10, 95, 21);
-    edCnpj = placed(new MaskedEdit(kCnpjMask, keyPage(PagePix, QStringLiteral("CNPJ"))), 15, 11, 114, 21);
-    edChaveAleatoria = editField(keyPage(PagePix, QStringLiteral("Chave Aleatória")), {12, 11, 257, 21}, {});
-    edTelefone->SetPasteRule([](const QString& text) -> std::optional<QString> {
-        if (const auto digits = PhoneDigitsOf(text.toStdString()))
-            return QString::fromStdString(*digits);
-        return std::nullopt;
-    });
+    PagePix = new QTabWidget(this);
+    PagePix->setGeometry(0, 0, width(), 69);
+    CreateKeyPages();
 
     label(this, 27, 88, QStringLiteral("Chave PIX"));
     edChavePixMonitor = editField(this, {83, 85, 292, 21}, {});
@@ -236,19 +212,14 @@ void TFormMain::CreateControls()
     Button3 = button(this, {394, 540, 73, 45}, QStringLiteral("&Sair"), {}, 3);
 
     // Enter in a field the user types in leaves it, as Tab would, and presses ">>".
-    for (EditField* field : {edEmail, static_cast<EditField*>(edTelefone), static_cast<EditField*>(edCPF),
-                             static_cast<EditField*>(edCnpj), edChaveAleatoria, static_cast<EditField*>(edValorPix), edDescritivo, edPagador,
-                             EdTEXID, edCidade})
+    std::vector<EditField*> typed = mKeyFields;
+    typed.insert(typed.end(), {edValorPix, edDescritivo, edPagador, EdTEXID, edCidade});
+    for (EditField* field : typed)
         field->SetEnterButton(Button1);
 
     // Controls are found by their names, as the e-mail window's are.
     const std::pair<QObject*, const char*> names[] = {
         {PagePix, "PagePix"},
-        {edEmail, "edEmail"},
-        {edTelefone, "edTelefone"},
-        {edCPF, "edCPF"},
-        {edCnpj, "edCnpj"},
-        {edChaveAleatoria, "edChaveAleatoria"},
         {edChavePixMonitor, "edChavePixMonitor"},
         {edValorPix, "edValorPix"},
         {edDescritivo, "edDescritivo"},
@@ -293,16 +264,8 @@ void TFormMain::ConnectHandlers()
     };
 
     connect(PagePix, &QTabWidget::currentChanged, this, reported(&TFormMain::PagePixChange));
-    connect(edEmail, &EditField::Exit, this, reported(&TFormMain::edEmailExit));
-    connect(edTelefone, &EditField::Exit, this, reported(&TFormMain::edTelefoneExit));
-    connect(edCPF, &EditField::Exit, this, reported(&TFormMain::edCPFExit));
-    connect(edCnpj, &EditField::Exit, this, reported(&TFormMain::edCnpjExit));
-    connect(edChaveAleatoria, &EditField::Exit, this, reported(&TFormMain::edChaveAleatoriaExit));
+    ConnectKeyPages();
     connect(edDescritivo, &EditField::Exit, this, reported(&TFormMain::edDescritivoExit));
-    for (MaskedEdit* field : {edTelefone, edCPF, edCnpj})
-        connect(field, &MaskedEdit::InvalidInput, this, [this] {
-            ShowMessage(QStringLiteral("Valor incompleto: preencha todos os dígitos ou tecle Esc para desfazer."));
-        });
 
     edCidade->SetKeyFilter(reportedKey(&TFormMain::edCidadeKeyPress));
     edPagador->SetKeyFilter(reportedKey(&TFormMain::edPagadorKeyPress));
@@ -330,12 +293,12 @@ void TFormMain::ShowMessage(const QString& text)
     mMessages.show(text);
 }
 
-void TFormMain::SetMessageSink(MessageBox::Sink sink)
+void TFormMain::SetMessageSink(UserMessageBox::Sink sink)
 {
     mMessages.setSink(std::move(sink));
 }
 
-void TFormMain::SetQuestionSink(MessageBox::QuestionSink sink)
+void TFormMain::SetQuestionSink(UserMessageBox::QuestionSink sink)
 {
     mMessages.setQuestionSink(std::move(sink));
 }

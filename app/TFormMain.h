@@ -4,7 +4,7 @@
 #include "config/ConfigFile.h"
 #include "platform/Folders.h"
 #include "pix/RegionalSettings.h"
-#include "ui/MessageBox.h"
+#include "ui/UserMessageBox.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <vector>
 
 class ColorPicker;
@@ -46,10 +47,10 @@ public:
     ~TFormMain() override;
 
     // The window's messages go to sink instead of a message box.
-    void SetMessageSink(MessageBox::Sink sink);
+    void SetMessageSink(UserMessageBox::Sink sink);
 
     // The window's yes-or-no questions go to sink instead of a message box.
-    void SetQuestionSink(MessageBox::QuestionSink sink);
+    void SetQuestionSink(UserMessageBox::QuestionSink sink);
 
     // Runs the window's own modal dialogs ("Dados do recebedor..."); exec() unless set.
     using DialogRunner = std::function<int(QDialog& dialog)>;
@@ -151,7 +152,13 @@ private:
     // Returns false when it reported an error.
     template <typename Handler>
     bool Reported(Handler&& handler);
+    // One key page: its tab, the field that takes the key, the key it gives (FormMainKeys.cpp).
+    struct KeyPage;
+    static std::span<const KeyPage> KeyPages();
+    void CreateKeyPages();
+    void ConnectKeyPages();
     QString KeyOfPage(int index) const;
+    void KeyFieldExit(const EditField* field);
     // The page whose field gives the key in use, else the page of the key's kind; -1 for none.
     int PageOfKey() const;
     // False when the key in use has no valid form and the user chose not to generate.
@@ -162,7 +169,7 @@ private:
 
     SettingsFolders mSettingsFolders;
     RegionalSettings mRegional;
-    MessageBox mMessages{this};
+    UserMessageBox mMessages{this};
     UrlOpener mUrlOpener;
     DialogRunner mDialogRunner;
     bool mFirstStart = false;
@@ -179,6 +186,7 @@ private:
 
     // Controls, each also found by its name (findChild).
     QTabWidget* PagePix;
+    std::vector<EditField*> mKeyFields; // the key pages' fields, by page
     EditField* edEmail;
     MaskedEdit* edTelefone;
     MaskedEdit* edCPF;

@@ -407,7 +407,7 @@ void TFormSendMail::showMessage(const QString& text)
     mMessages.show(text);
 }
 
-void TFormSendMail::setMessageSink(MessageBox::Sink sink)
+void TFormSendMail::setMessageSink(UserMessageBox::Sink sink)
 {
     mMessages.setSink(std::move(sink));
 }

@@ -2,7 +2,7 @@
 
 #include "platform/Folders.h"
 #include "mail/core/SmtpClient.h"
-#include "ui/MessageBox.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDialog>
 #include <QImage>
@@ -39,7 +39,7 @@ public:
     void done(int result) override; // every way of closing ends here
 
     // User messages go to sink instead of a message box.
-    void setMessageSink(MessageBox::Sink sink);
+    void setMessageSink(UserMessageBox::Sink sink);
 
 signals:
     // After the outcome's message box was dismissed.
@@ -78,7 +78,7 @@ private:
     const SettingsFolders mFolders;
     const std::unique_ptr<PasswordStore> mPasswords;
     bool mShown = false;
-    MessageBox mMessages{this};
+    UserMessageBox mMessages{this};
 
     QTabWidget* pgEmail = nullptr;
     QWidget* TabSheet1 = nullptr;

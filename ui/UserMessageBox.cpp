@@ -1,15 +1,15 @@
-#include "ui/MessageBox.h"
+#include "ui/UserMessageBox.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-MessageBox::MessageBox(QWidget* owner)
+UserMessageBox::UserMessageBox(QWidget* owner)
     : mOwner(owner)
 {
 }
 
-void MessageBox::show(const QString& text) const
+void UserMessageBox::show(const QString& text) const
 {
     if (mSink) {
         mSink(text);
@@ -19,12 +19,12 @@ void MessageBox::show(const QString& text) const
     box.exec();
 }
 
-void MessageBox::setSink(Sink sink)
+void UserMessageBox::setSink(Sink sink)
 {
     mSink = std::move(sink);
 }
 
-bool MessageBox::ask(const QString& question) const
+bool UserMessageBox::ask(const QString& question) const
 {
     if (mQuestionSink)
         return mQuestionSink(question);
@@ -37,7 +37,7 @@ bool MessageBox::ask(const QString& question) const
     return box.clickedButton() == yes;
 }
 
-void MessageBox::setQuestionSink(QuestionSink sink)
+void UserMessageBox::setQuestionSink(QuestionSink sink)
 {
     mQuestionSink = std::move(sink);
 }
