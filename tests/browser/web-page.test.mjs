@@ -100,7 +100,7 @@ describe('payment codes', () => {
     await page.click('input[value="cpf"]');
     await page.type('#chave', '1234567');
     assert.equal(await page.$eval('#chave', field => field.value), '123.456.7');
-    assert.equal(await page.$eval('#erro', note => note.textContent), 'Faltam 4 dígitos do CPF.');
+    assert.equal(await page.$eval('#erro-chave', note => note.textContent), 'Faltam 4 dígitos do CPF.');
     assert.equal(await pageCode(page), '', 'an incomplete CPF makes no code');
     await page.type('#chave', '8909x1');
     assert.equal(await page.$eval('#chave', field => field.value), '123.456.789-09');
@@ -145,6 +145,96 @@ describe('payment codes', () => {
     assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam 0)');
     assert.equal(await pageCode(page), cliCode({ chave: key, valor: '5', descricao: 'DOCE DE LE' }));
     await page.close();
+  });
+});
+
+describe('refusals', () => {
+  const FIELD_NAMES = ['chave', 'valor', 'nome', 'cidade', 'descricao', 'txid'];
+
+  // What the page shows: its link's fields, the code, whether a symbol is drawn and the
+  // buttons work, and the message beside each field that has one.
+  const onScreen = page => page.evaluate(names => {
+    const $ = id => document.getElementById(id);
+    return {
+      campos: Object.fromEntries(new URLSearchParams(location.hash.slice(1))),
+      codigo: $('codigo').value,
+      simbolo: $('simbolo').innerHTML !== '',
+      botoes: ['copiar', 'baixar-png', 'baixar-svg', 'imprimir'].filter(id => !$(id).disabled),
+      recusas: Object.fromEntries(names.filter(name => !$(`erro-${name}`).hidden)
+                                       .map(name => [name, $(`erro-${name}`).textContent])),
+      invalidos: names.filter(name => $(name).getAttribute('aria-invalid') === 'true'),
+    };
+  }, FIELD_NAMES);
+
+  // On screen is the code of the fields with its symbol and buttons, or, when refusal
+  // ({field: message}) is given, no code, no symbol, no button and the message beside its field.
+  async function assertCodeOfFieldsOr(page, refusal, step) {
+    const shown = await onScreen(page);
+    if (refusal) {
+      assert.deepEqual({ codigo: shown.codigo, simbolo: shown.simbolo, botoes: shown.botoes }, { codigo: '', simbolo: false, botoes: [] }, step);
+      assert.deepEqual(shown.recusas, refusal, step);
+      assert.deepEqual(shown.invalidos, Object.keys(refusal), step);
+    } else {
+      assert.equal(shown.codigo, cliCode(shown.campos), step);
+      assert.ok(shown.simbolo, step);
+      assert.equal(shown.botoes.length, 4, step);
+      assert.deepEqual([shown.recusas, shown.invalidos], [{}, []], step);
+    }
+  }
+
+  const tooLarge = amount => ({ valor: `Valor muito alto: "${amount}" (o máximo é 9999999999,99)` });
+  const invalid = amount => ({ valor: `Valor inválido: "${amount}" (use apenas dígitos e "," como separador decimal)` });
+
+  test('an amount over the largest a code holds takes the code away until it is mended', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE' }));
+    await page.click('#valor', { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    for (const digit of '9999999999') {
+      await page.keyboard.type(digit);
+      await assertCodeOfFieldsOr(page, null, await page.$eval('#valor', field => field.value));
+    }
+    await page.keyboard.type('9');
+    await assertCodeOfFieldsOr(page, tooLarge('99999999999'));
+    await page.keyboard.press('Backspace');
+    await assertCodeOfFieldsOr(page, null);
+    await page.close();
+  });
+
+  test('a key that overruns what it shares with the description is refused, not cut', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'email', chave: 'a@b.co', valor: '5' }));
+    await page.type('#descricao', 'BOLO DE CENOURA COM COBERTURA DE CHOCOLATE E GRANULADO');
+    assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam 0)');
+    await page.click('#chave', { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    const key = 'loja.da.esquina@exemplo.com.br';
+    for (let typed = 1; typed <= key.length; ++typed) {
+      await page.keyboard.type(key[typed - 1]);
+      // Key and description fit the code's object up to 73 characters together.
+      const overrun = typed + 49 > 73;
+      await assertCodeOfFieldsOr(page, overrun ? { chave: 'Chave PIX e descrição muito longas (máximo 73 caracteres somadas)' } : null,
+                                 key.slice(0, typed));
+    }
+    assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam -24)');
+    await page.close();
+  });
+
+  test('fields the code refuses, kept on the device or linked, never keep the page from starting', async () => {
+    for (const amount of [',', '10000000000']) {
+      const context = await browser.createBrowserContext();
+      const page = await openPage('', 390, context);
+      await page.type('#chave', '12345678909');
+      await page.type('#valor', amount);
+      await assertCodeOfFieldsOr(page, amount === ',' ? invalid(amount) : tooLarge(amount));
+      await page.close();
+      const again = await openPage('', 390, context);
+      assert.equal(await again.$eval('#valor', field => field.value), amount);
+      await assertCodeOfFieldsOr(again, amount === ',' ? invalid(amount) : tooLarge(amount));
+      await context.close();
+    }
+    const context = await browser.createBrowserContext();
+    const linked = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '99999999999' }), 390, context);
+    await assertCodeOfFieldsOr(linked, tooLarge('99999999999'));
+    await context.close();
   });
 });
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 using emscripten::val;
@@ -27,6 +28,26 @@ constexpr std::array<std::pair<PixKeyKind, const char*>, 5> kKindWords{{
     {PixKeyKind::Cnpj, "cnpj"},
     {PixKeyKind::Random, "aleatoria"},
 }};
+
+// The page's fields by the values of the code they hold.
+constexpr std::array<std::pair<PixField, const char*>, 6> kFieldNames{{
+    {PixField::Key, "chave"},
+    {PixField::Description, "descricao"},
+    {PixField::Amount, "valor"},
+    {PixField::Txid, "txid"},
+    {PixField::Merchant, "nome"},
+    {PixField::City, "cidade"},
+}};
+
+// The word a table gives value, "" for none.
+template <typename Value, std::size_t count>
+std::string wordOf(const std::array<std::pair<Value, const char*>, count>& words, Value value)
+{
+    for (const auto& [each, word] : words)
+        if (each == value)
+            return word;
+    return {};
+}
 
 std::string text(const val& fields, const char* name)
 {
@@ -45,11 +66,7 @@ std::string pixKey(const std::string& kind, const std::string& field)
 // The word of the kind whose form key has, "" for none.
 std::string pixKeyKind(const std::string& key)
 {
-    const PixKeyKind kind = classifyPixKey(key);
-    for (const auto& [each, word] : kKindWords)
-        if (each == kind)
-            return word;
-    return {};
+    return wordOf(kKindWords, classifyPixKey(key));
 }
 
 std::string asciiText(const std::string& utf8)
@@ -62,25 +79,32 @@ int freeTextRemaining(const std::string& key, const std::string& description)
     return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(toAscii(description).size()));
 }
 
-// {codigo} or {erro}: fields chave, descricao, valor, txid, nome, cidade, as typed.
-// An empty amount is zero, which is how the payment code leaves the amount to the payer.
-val paymentCode(const val& fields)
+val refusal(std::string_view message, PixField field)
 {
     val result = val::object();
+    result.set("erro", std::string(message));
+    result.set("campo", wordOf(kFieldNames, field));
+    return result;
+}
+
+// {codigo}, or {erro, campo} with the message and the field it is about: fields chave,
+// descricao, valor, txid, nome, cidade, as typed. An empty amount is zero, which is how
+// the payment code leaves the amount to the payer.
+val paymentCode(const val& fields)
+{
     const std::string key = text(fields, "chave");
-    if (key.empty()) {
-        result.set("erro", std::string(kMensagemChaveEmBranco));
-        return result;
-    }
+    if (key.empty())
+        return refusal(kMensagemChaveEmBranco, PixField::Key);
     const std::string amount = text(fields, "valor");
     try {
+        val result = val::object();
         result.set("codigo", CompletaPix(MontaPixRapido(key, text(fields, "descricao"), amount.empty() ? "0" : amount,
                                                         text(fields, "txid"), text(fields, "nome"),
                                                         text(fields, "cidade"), RegionalSettings::brazilian())));
+        return result;
     } catch (const PixError& error) {
-        result.set("erro", std::string(error.what()));
+        return refusal(error.what(), error.field());
     }
-    return result;
 }
 
 // The symbol every picture of a payment code has: the smallest version that holds the

@@ -159,6 +159,16 @@ function showMessage(id, text) {
   $(id).hidden = !text;
 }
 
+// A refusal shows beside its field, which is marked invalid; the other fields are cleared.
+function showRefusal(field, text) {
+  for (const name of FIELDS.filter(name => name !== 'tipo')) {
+    const message = name === field ? text : '';
+    showMessage(`erro-${name}`, message);
+    if (message) $(name).setAttribute('aria-invalid', 'true');
+    else $(name).removeAttribute('aria-invalid');
+  }
+}
+
 // The reason no code can be made from the key field yet, if any.
 function incompleteKey() {
   const keyKind = KEY_KINDS[kind()];
@@ -189,11 +199,12 @@ function update() {
   remember(link);
 
   const incomplete = incompleteKey();
-  const made = incomplete ? { erro: incomplete } : dovrel.paymentCode({ ...fields, chave: currentKey() });
+  const made = incomplete ? { erro: incomplete, campo: 'chave' } : dovrel.paymentCode({ ...fields, chave: currentKey() });
   const key = currentKey();
   const formKind = key ? dovrel.pixKeyKind(key) : kind();
   showMessage('ajuda-chave', !incomplete && key && formKind !== kind() ? KEY_KINDS[kind()].forma : '');
-  showMessage('erro', made.erro);
+  showRefusal(made.campo, made.erro);
+  showMessage('erro', '');
   const symbol = made.codigo ? dovrel.qrSymbol(made.codigo) : null;
   if (made.codigo && !symbol) showMessage('erro', 'O código é longo demais para um símbolo QR: encurte os textos.');
   current = symbol ? { codigo: made.codigo, simbolo: symbol } : null;
