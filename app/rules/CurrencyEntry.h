@@ -25,3 +25,11 @@ struct CurrencyEntryStep {
 // Throws std::runtime_error, with a message for the user, when the text without its points
 // and commas is not a number.
 CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings);
+
+// An amount written as free text (the page's amount field, a pasted amount) in the form
+// parseAmount reads with a decimal comma, where the writer's meaning is plain: a point is
+// the comma of a keyboard without one when at most two digits follow it ("1234.5"), and
+// points go where they group thousands before a comma or as more than one ("1.234,56",
+// "1.234.567"). Anything else, "1.999" among it, is returned as written, for the reading
+// to refuse with its message.
+std::string DecimalCommaAmount(std::string_view text);

@@ -104,16 +104,16 @@ describe('payment codes', () => {
     assert.equal(await pageCode(page), '', 'an incomplete CPF makes no code');
     await page.type('#chave', '8909x1');
     assert.equal(await page.$eval('#chave', field => field.value), '123.456.789-09');
-    await page.type('#valor', '1234.5a');
+    await page.type('#valor', '1234.5');
     await page.type('#nome', 'padaria pão');
     await page.type('#cidade', 'rio de janeiro capital');
     await page.type('#txid', 'ped-42 x');
     await page.type('#descricao', 'pedido');
-    const fields = { tipo: 'cpf', chave: '12345678909', valor: '1234,5', nome: 'PADARIA PÃO', cidade: 'RIO DE JANEIRO ', descricao: 'PEDIDO', txid: 'PED42X' };
+    const fields = { tipo: 'cpf', chave: '12345678909', valor: '1234.5', nome: 'PADARIA PÃO', cidade: 'RIO DE JANEIRO ', descricao: 'PEDIDO', txid: 'PED42X' };
     for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
       assert.equal(await page.$eval(`#${name}`, field => field.value), fields[name], name);
     assert.equal(await page.$eval('[data-ascii="nome"]', note => note.textContent), 'No código: PADARIA PAO');
-    assert.equal(await pageCode(page), cliCode(fields));
+    assert.equal(await pageCode(page), cliCode({ ...fields, valor: '1234,5' }), 'a point is the decimal comma');
     const hash = await page.evaluate(() => location.hash);
     assert.deepEqual(Object.fromEntries(new URLSearchParams(hash.slice(1))), fields);
     // Opened again without a link, from the home screen, it shows the last code.
@@ -215,6 +215,32 @@ describe('refusals', () => {
                                  key.slice(0, typed));
     }
     assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam -24)');
+    await page.close();
+  });
+
+  test('an amount is read as written or refused with the reason, never with a sign or a letter dropped', async () => {
+    const fields = { tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' };
+    const page = await openPage(fragmentOf(fields));
+    // As typed, and the amount the code holds (written with a comma), or null for a refusal.
+    const cases = [
+      ['-5', null], ['1e3', null], ['5-', null], ['R$ 5', null], ['5,0,0', null],
+      ['1.999', null],                      // a point before three digits may group thousands
+      ['12.34,5', null],                    // points that group nothing
+      ['1234.5', '1234,5'], ['5.', '5'], ['1.234,56', '1234,56'], ['1.234.567', '1234567'],
+      ['0,5', '0,5'], ['7', '7'],
+    ];
+    for (const [typed, read] of cases) {
+      await page.click('#valor', { clickCount: 3 });
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type(typed);
+      assert.equal(await page.$eval('#valor', field => field.value), typed, 'the field keeps what was typed');
+      if (read === null) {
+        await assertCodeOfFieldsOr(page, invalid(typed), typed);
+      } else {
+        assert.equal(await pageCode(page), cliCode({ ...fields, valor: read }), typed);
+        assert.equal(await page.$eval('#erro-valor', note => note.hidden), true, typed);
+      }
+    }
     await page.close();
   });
 

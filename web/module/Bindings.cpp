@@ -1,5 +1,6 @@
 // What the page calls: the payment code, its QR symbol and the reader's report, from
 // the same libraries as the desktop program and dovrel-cli.
+#include "app/rules/CurrencyEntry.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
 #include "cli/CodeReport.h"
@@ -88,14 +89,15 @@ val refusal(std::string_view message, PixField field)
 }
 
 // {codigo}, or {erro, campo} with the message and the field it is about: fields chave,
-// descricao, valor, txid, nome, cidade, as typed. An empty amount is zero, which is how
-// the payment code leaves the amount to the payer.
+// descricao, valor, txid, nome, cidade, as typed. The amount is read as written with a
+// decimal comma or a point for it; an empty one is zero, which is how the payment code
+// leaves the amount to the payer.
 val paymentCode(const val& fields)
 {
     const std::string key = text(fields, "chave");
     if (key.empty())
         return refusal(kMensagemChaveEmBranco, PixField::Key);
-    const std::string amount = text(fields, "valor");
+    const std::string amount = DecimalCommaAmount(text(fields, "valor"));
     try {
         val result = val::object();
         result.set("codigo", CompletaPix(MontaPixRapido(key, text(fields, "descricao"), amount.empty() ? "0" : amount,

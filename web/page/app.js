@@ -91,7 +91,8 @@ function phoneDigits(text) {
   return digits;
 }
 
-// The entry rules, applied to typed, pasted and linked text alike.
+// The entry rules, applied to typed, pasted and linked text alike. The amount has none:
+// it stays as written, and the module reads it or says why not.
 const RULES = {
   chave(value) {
     const keyKind = KEY_KINDS[kind()];
@@ -101,15 +102,6 @@ const RULES = {
       return applyMask(keyKind.mascara, digits);
     }
     return kind() === 'email' ? value.toLowerCase() : value;
-  },
-  valor(value) {
-    // Digits and one decimal comma; a point is the comma of a keyboard without one,
-    // unless a comma is there too, and then it groups thousands.
-    let text = value.includes(',') ? value.replace(/\./g, '') : value.replace(/\./g, ',');
-    text = text.replace(/[^\d,]/g, '');
-    const comma = text.indexOf(',');
-    if (comma >= 0) text = text.slice(0, comma + 1) + text.slice(comma + 1).replace(/,/g, '').slice(0, 2);
-    return text;
   },
   nome: value => cutTo(value.toUpperCase(), TEXT_LIMITS.nome.limite),
   cidade: value => cutTo(value.toUpperCase(), TEXT_LIMITS.cidade.limite),
@@ -222,7 +214,8 @@ function fill(fields) {
   showKeyField();
   $('chave').value = RULES.chave(fields.chave || '');
   previousDescription = '';
-  for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
+  $('valor').value = fields.valor || '';
+  for (const name of ['nome', 'cidade', 'txid', 'descricao'])
     $(name).value = RULES[name](fields[name] || '');
   previousDescription = $('descricao').value;
   update();
@@ -230,9 +223,9 @@ function fill(fields) {
 
 function onInput(event) {
   const field = event.target;
+  if (field.name === 'tipo') return; // its change event shows the kind's key first
   const rule = RULES[field.name];
-  if (!rule) return;
-  const ruled = rule(field.value);
+  const ruled = rule ? rule(field.value) : field.value;
   if (ruled !== field.value) {
     const fromEnd = field.value.length - field.selectionEnd;
     field.value = ruled;
