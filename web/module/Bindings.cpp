@@ -3,7 +3,7 @@
 #include "app/rules/CurrencyEntry.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
-#include "cli/CodeReport.h"
+#include "report/CodeReport.h"
 #include "pix/AsciiText.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
