@@ -126,13 +126,31 @@ describe('payment codes', () => {
     const page = await openPage(fragmentOf({ tipo: 'telefone', chave: '+5511998765432', valor: '2' }));
     const code = cliCode({ chave: '+5511998765432', valor: '2' });
     assert.equal(await pageCode(page), code);
-    for (const pasted of ['+55 (11) 99876-5432', '0055 11 99876 5432', '011 99876-5432', '(11)99876-5432']) {
-      await page.$eval('#chave', (field, text) => {
-        field.value = text;
-        field.dispatchEvent(new InputEvent('input', { bubbles: true }));
-      }, pasted);
+    const paste = text => page.$eval('#chave', (field, pasted) => {
+      field.select();
+      const clipboardData = new DataTransfer();
+      clipboardData.setData('text/plain', pasted);
+      if (field.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true })))
+        document.execCommand('insertText', false, pasted); // what the browser does with a paste let through
+    }, text);
+    for (const pasted of ['+55 (11) 99876-5432', '0055 11 99876 5432', '011 99876-5432', '(11)99876-5432',
+                          '0 21 11 99876-5432']) { // a carrier code after the trunk 0
+      await paste('(21)12345-6789');
+      await paste(pasted);
       assert.equal(await page.$eval('#chave', field => field.value), '(11)99876-5432', pasted);
       assert.equal(await pageCode(page), code, pasted);
+    }
+    // No Brazilian number: nothing is pasted, as in the window.
+    for (const pasted of ['+1 415 555 0100', '12345']) {
+      await paste(pasted);
+      assert.equal(await page.$eval('#chave', field => field.value), '(11)99876-5432', pasted);
+      assert.equal(await pageCode(page), code, pasted);
+    }
+    for (const [linked, shown] of [['0 21 11 99876-5432', '(11)99876-5432'], ['+1 415 555 0100', '']]) {
+      const opened = await openPage(fragmentOf({ tipo: 'telefone', chave: linked, valor: '2' }));
+      assert.equal(await opened.$eval('#chave', field => field.value), shown, linked);
+      assert.equal(await pageCode(opened), shown ? code : '', linked);
+      await opened.close();
     }
     await page.close();
   });

@@ -64,6 +64,14 @@ std::string pixKey(const std::string& kind, const std::string& field)
     return kind == "telefone" && !key.empty() ? CleanFoneNumber(key) : key;
 }
 
+// The area code and number a pasted or linked telephone text means, as the window's paste
+// rule reads it; null when it holds no Brazilian number.
+val phoneDigits(const std::string& text)
+{
+    const auto digits = PhoneDigitsOf(text);
+    return digits ? val(*digits) : val::null();
+}
+
 // The word of the kind whose form key has, "" for none.
 std::string pixKeyKind(const std::string& key)
 {
@@ -162,6 +170,7 @@ std::string sourceFailure(const std::string& source, const std::string& message,
 EMSCRIPTEN_BINDINGS(dovrel)
 {
     emscripten::function("pixKey", &pixKey);
+    emscripten::function("phoneDigits", &phoneDigits);
     emscripten::function("pixKeyKind", &pixKeyKind);
     emscripten::function("asciiText", &asciiText);
     emscripten::function("freeTextRemaining", &freeTextRemaining);

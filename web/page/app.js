@@ -82,25 +82,13 @@ function showKeyField() {
   $('chave').value = keyKind.mascara ? applyMask(keyKind.mascara, value) : value;
 }
 
-// A telephone number as people paste it: "+55 (11) 99876-5432", "0055 11...", "011 9...".
-// Beyond the 11 digits of area code and number, a country code 55 and a trunk 0 go.
-function phoneDigits(text) {
-  let digits = text.replace(/\D/g, '');
-  if (/^\s*\+/.test(text) || digits.length > 11) digits = digits.replace(/^0{0,2}55/, '');
-  if (digits.length > 11 || /^0\d{10}$/.test(digits)) digits = digits.replace(/^0+/, '');
-  return digits;
-}
-
 // The entry rules, applied to typed, pasted and linked text alike. The amount has none:
 // it stays as written, and the module reads it or says why not.
 const RULES = {
   chave(value) {
     const keyKind = KEY_KINDS[kind()];
-    if (keyKind.mascara) {
-      const typed = kind() === 'telefone' ? phoneDigits(value) : value.replace(/\D/g, '');
-      const digits = typed.slice(0, maskDigits(keyKind.mascara).max);
-      return applyMask(keyKind.mascara, digits);
-    }
+    if (keyKind.mascara)
+      return applyMask(keyKind.mascara, value.replace(/\D/g, '').slice(0, maskDigits(keyKind.mascara).max));
     return kind() === 'email' ? value.toLowerCase() : value;
   },
   nome: value => cutTo(value.toUpperCase(), TEXT_LIMITS.nome.limite),
@@ -212,7 +200,8 @@ function fill(fields) {
   if (fields.tipo) document.querySelector(`input[name="tipo"][value="${fields.tipo}"]`).checked = true;
   keyByKind = {};
   showKeyField();
-  $('chave').value = RULES.chave(fields.chave || '');
+  const key = fields.chave || '';
+  $('chave').value = RULES.chave(kind() === 'telefone' ? dovrel.phoneDigits(key) ?? '' : key);
   previousDescription = '';
   $('valor').value = fields.valor || '';
   for (const name of ['nome', 'cidade', 'txid', 'descricao'])
@@ -233,6 +222,18 @@ function onInput(event) {
     field.setSelectionRange(caret, caret);
   }
   previousDescription = $('descricao').value;
+  update();
+}
+
+// A telephone number pasted as people write it ("+55 (11) 99876-5432", "0 21 11 ...")
+// replaces the field with the number it means; one that holds no Brazilian number is not
+// pasted, as in the window.
+function onKeyPaste(event) {
+  if (kind() !== 'telefone') return;
+  event.preventDefault();
+  const digits = dovrel.phoneDigits(event.clipboardData.getData('text/plain'));
+  if (digits === null) return;
+  $('chave').value = RULES.chave(digits);
   update();
 }
 
@@ -375,6 +376,7 @@ async function start() {
     update();
   });
   $('campos').addEventListener('submit', event => event.preventDefault());
+  $('chave').addEventListener('paste', onKeyPaste);
   $('copiar').addEventListener('click', copyCode);
   $('baixar-png').addEventListener('click', async () => download(await symbolPng(current.simbolo, PNG_PIXELS_PER_MODULE), 'pix.png'));
   $('baixar-svg').addEventListener('click', () => download(new Blob([symbolSvg(current.simbolo)], { type: 'image/svg+xml' }), 'pix.svg'));
