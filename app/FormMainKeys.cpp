@@ -35,21 +35,9 @@ QString trimmedKey(const QString& key)
     return QString::fromStdString(TrimBlanksAndControls(key.toStdString()));
 }
 
-// The kind of key each page gives, by page index, and what is wrong with a key of
-// that page that has no valid form (%1: the key).
-struct PageKey {
-    PixKeyKind kind;
-    const char* problem;
-};
-
-constexpr PageKey kPageKeys[] = {
-    {PixKeyKind::Email, "O e-mail \"%1\" não é um endereço válido (nome@provedor.com.br)"},
-    {PixKeyKind::Phone, "O telefone %1 não tem DDD e número (10 ou 11 dígitos depois do +55)"},
-    {PixKeyKind::Cpf, "O CPF %1 tem dígitos verificadores errados"},
-    {PixKeyKind::Cnpj, "O CNPJ %1 tem dígitos verificadores errados"},
-    {PixKeyKind::Random, "A chave aleatória \"%1\" não tem a forma das chaves que os bancos criam "
-                         "(32 dígitos hexadecimais minúsculos, em grupos 8-4-4-4-12)"},
-};
+// The kind of key each page gives, by page index.
+constexpr PixKeyKind kPageKinds[] = {PixKeyKind::Email, PixKeyKind::Phone, PixKeyKind::Cpf, PixKeyKind::Cnpj,
+                                     PixKeyKind::Random};
 
 } // namespace
 
@@ -61,9 +49,8 @@ int TFormMain::PageOfKey() const
         if (KeyOfPage(index) == mChavePix)
             return index;
     const PixKeyKind kind = classifyPixKey(trimmedKey(mChavePix).toStdString());
-    const auto page = std::find_if(std::begin(kPageKeys), std::end(kPageKeys),
-                                   [kind](const PageKey& each) { return each.kind == kind; });
-    return page == std::end(kPageKeys) ? -1 : int(page - std::begin(kPageKeys));
+    const auto page = std::find(std::begin(kPageKinds), std::end(kPageKinds), kind);
+    return page == std::end(kPageKinds) ? -1 : int(page - std::begin(kPageKinds));
 }
 
 bool TFormMain::KeyAccepted()
@@ -71,10 +58,10 @@ bool TFormMain::KeyAccepted()
     const QString key = edChavePixMonitor->text();
     const int page = PagePix->currentIndex();
     // An empty key is the payload builder's to report.
-    if (key.isEmpty() || page < 0 || page >= int(std::size(kPageKeys))
+    if (key.isEmpty() || page < 0 || page >= int(std::size(kPageKinds))
         || classifyPixKey(key.toStdString()) != PixKeyKind::Unknown)
         return true;
-    return mMessages.ask(QString::fromUtf8(kPageKeys[page].problem).arg(key)
+    return mMessages.ask(QString::fromStdString(pixKeyProblem(kPageKinds[page], key.toStdString()))
                          + QStringLiteral(": quem pagar não vai encontrar esta chave.\nQuer gerar assim mesmo?"));
 }
 

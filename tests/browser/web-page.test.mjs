@@ -89,7 +89,8 @@ describe('payment codes', () => {
     assert.equal(code.length, 137);
     assert.ok(code.endsWith('6304E52F'));
     assert.equal(code, cliCode(fields));
-    assert.match(await page.$eval('#ajuda-chave', note => note.textContent), /dígitos verificadores/);
+    assert.equal(await page.$eval('#ajuda-chave', note => note.textContent), 'O CPF 12345678989 tem dígitos verificadores errados',
+                 'the window\'s words');
     await page.close();
   });
 

@@ -3,10 +3,11 @@
 #include "app/rules/CurrencyEntry.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
-#include "report/CodeReport.h"
+#include "brcode/PixKey.h"
 #include "pix/AsciiText.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
+#include "report/CodeReport.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -40,13 +41,11 @@ constexpr std::array<std::pair<PixField, const char*>, 6> kFieldNames{{
     {PixField::City, "cidade"},
 }};
 
-// The word a table gives value, "" for none.
-template <typename Value, std::size_t count>
-std::string wordOf(const std::array<std::pair<Value, const char*>, count>& words, Value value)
+std::string fieldName(PixField field)
 {
-    for (const auto& [each, word] : words)
-        if (each == value)
-            return word;
+    for (const auto& [each, name] : kFieldNames)
+        if (each == field)
+            return name;
     return {};
 }
 
@@ -72,10 +71,14 @@ val phoneDigits(const std::string& text)
     return digits ? val(*digits) : val::null();
 }
 
-// The word of the kind whose form key has, "" for none.
-std::string pixKeyKind(const std::string& key)
+// Why key is none that a bank holds as a key of the kind the page's word names, "" when
+// it is one: the window's question before it generates.
+std::string keyProblem(const std::string& kindWord, const std::string& key)
 {
-    return wordOf(kKindWords, classifyPixKey(key));
+    for (const auto& [kind, word] : kKindWords)
+        if (kindWord == word)
+            return pixKeyProblem(kind, key);
+    return {};
 }
 
 std::string asciiText(const std::string& utf8)
@@ -92,7 +95,7 @@ val refusal(std::string_view message, PixField field)
 {
     val result = val::object();
     result.set("erro", std::string(message));
-    result.set("campo", wordOf(kFieldNames, field));
+    result.set("campo", fieldName(field));
     return result;
 }
 
@@ -171,7 +174,7 @@ EMSCRIPTEN_BINDINGS(dovrel)
 {
     emscripten::function("pixKey", &pixKey);
     emscripten::function("phoneDigits", &phoneDigits);
-    emscripten::function("pixKeyKind", &pixKeyKind);
+    emscripten::function("keyProblem", &keyProblem);
     emscripten::function("asciiText", &asciiText);
     emscripten::function("freeTextRemaining", &freeTextRemaining);
     emscripten::function("paymentCode", &paymentCode);

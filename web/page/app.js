@@ -5,19 +5,14 @@ import { symbolSvg, symbolPng } from './qrsymbol.js';
 import { FIELDS, readFragment, writeFragment } from './fragment.js';
 import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
 
-// The key kinds: the field's caption, its mask ("0" a required digit, "9" an optional
-// one, anything else shown as it is) and what to say when the key has not that form.
+// The key kinds: the field's caption and its mask ("0" a required digit, "9" an optional
+// one, anything else shown as it is).
 const KEY_KINDS = {
-  email: { rotulo: 'E-mail', teclado: 'email',
-           forma: 'Este e-mail não parece válido: confira o endereço.' },
-  telefone: { rotulo: 'Telefone com DDD', teclado: 'tel', mascara: '(99)00000-0000',
-              forma: 'Telefone Pix tem DDD e número (10 ou 11 dígitos): confira.' },
-  cpf: { rotulo: 'CPF', teclado: 'numeric', mascara: '000.000.000-00',
-         forma: 'Os dígitos verificadores deste CPF não conferem: confira o número.' },
-  cnpj: { rotulo: 'CNPJ', teclado: 'numeric', mascara: '00.000.000/0000-00',
-          forma: 'Os dígitos verificadores deste CNPJ não conferem: confira o número.' },
-  aleatoria: { rotulo: 'Chave aleatória', teclado: 'text',
-               forma: 'Chave aleatória tem 36 caracteres, minúsculas e hífens (8-4-4-4-12): confira.' },
+  email: { rotulo: 'E-mail', teclado: 'email' },
+  telefone: { rotulo: 'Telefone com DDD', teclado: 'tel', mascara: '(99)00000-0000' },
+  cpf: { rotulo: 'CPF', teclado: 'numeric', mascara: '000.000.000-00' },
+  cnpj: { rotulo: 'CNPJ', teclado: 'numeric', mascara: '00.000.000/0000-00' },
+  aleatoria: { rotulo: 'Chave aleatória', teclado: 'text' },
 };
 
 // Limits of the text fields, in characters of the code; the counter turns red from `alerta` on.
@@ -181,8 +176,7 @@ function update() {
   const incomplete = incompleteKey();
   const made = incomplete ? { erro: incomplete, campo: 'chave' } : dovrel.paymentCode({ ...fields, chave: currentKey() });
   const key = currentKey();
-  const formKind = key ? dovrel.pixKeyKind(key) : kind();
-  showMessage('ajuda-chave', !incomplete && key && formKind !== kind() ? KEY_KINDS[kind()].forma : '');
+  showMessage('ajuda-chave', !incomplete && key ? dovrel.keyProblem(kind(), key) : '');
   showRefusal(made.campo, made.erro);
   showMessage('erro', '');
   const symbol = made.codigo ? dovrel.qrSymbol(made.codigo) : null;
