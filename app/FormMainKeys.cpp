@@ -5,6 +5,7 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/rules/CurrencyEntry.h"
+#include "app/rules/FieldLimits.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/PixKey.h"
 
@@ -22,12 +23,6 @@ const QColor kNormalColor(0, 0, 0);
 bool isBackspace(QChar key)
 {
     return key.unicode() == kKeyBackspace;
-}
-
-bool isAsciiLetterOrDigit(QChar key)
-{
-    const char16_t ch = key.unicode();
-    return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
 }
 
 QString trimmedKey(const QString& key)
@@ -163,7 +158,7 @@ QChar TFormMain::edPagadorKeyPress(QChar Key)
 
 QChar TFormMain::EdTEXIDKeyPress(QChar Key)
 {
-    if (!isBackspace(Key) && !isAsciiLetterOrDigit(Key))
+    if (!isBackspace(Key) && !isTxidCharacter(Key.unicode()))
         return QChar();
     return LimitLength(EdTEXID, plTXID, kTxidRule, Key);
 }

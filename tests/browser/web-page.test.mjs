@@ -114,6 +114,10 @@ describe('payment codes', () => {
     for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
       assert.equal(await page.$eval(`#${name}`, field => field.value), fields[name], name);
     assert.equal(await page.$eval('[data-ascii="nome"]', note => note.textContent), 'No código: PADARIA PAO');
+    // The window's limits: 25 and 15 characters, a warning from 10 on; 25 and from 18 for the identifier.
+    const counters = await page.$$eval('[data-resta]', all => all.map(counter => [counter.dataset.resta, counter.textContent, counter.classList.contains('alerta')]));
+    assert.deepEqual(counters.filter(([name]) => name !== 'descricao'),
+                     [['nome', '(restam 14)', true], ['cidade', '(restam 0)', true], ['txid', '(restam 19)', false]]);
     assert.equal(await pageCode(page), cliCode({ ...fields, valor: '1234,5' }), 'a point is the decimal comma');
     const hash = await page.evaluate(() => location.hash);
     assert.deepEqual(Object.fromEntries(new URLSearchParams(hash.slice(1))), fields);

@@ -1,6 +1,7 @@
 // What the page calls: the payment code, its QR symbol and the reader's report, from
 // the same libraries as the desktop program and dovrel-cli.
 #include "app/rules/CurrencyEntry.h"
+#include "app/rules/FieldLimits.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
 #include "brcode/PixKey.h"
@@ -12,7 +13,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string_view>
@@ -79,6 +82,36 @@ std::string keyProblem(const std::string& kindWord, const std::string& key)
         if (kindWord == word)
             return pixKeyProblem(kind, key);
     return {};
+}
+
+val lengthRule(LengthRule rule)
+{
+    val limits = val::object();
+    limits.set("limite", rule.limit);
+    limits.set("alerta", rule.redFrom);
+    return limits;
+}
+
+// The window's length rules of the text fields: {nome, cidade, txid} with the limit and the
+// length from which the counter warns, and how few characters of the budget the key and
+// the description share make the description's counter warn.
+val fieldLimits()
+{
+    val limits = val::object();
+    limits.set("nome", lengthRule(kPagadorRule));
+    limits.set("cidade", lengthRule(kCidadeRule));
+    limits.set("txid", lengthRule(kTxidRule));
+    limits.set("descricaoAlerta", kDescriptionRedMargin);
+    return limits;
+}
+
+// text with only what may be typed into the transaction identifier.
+std::string txidText(const std::string& text)
+{
+    std::string kept;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
+                 [](char ch) { return isTxidCharacter(static_cast<unsigned char>(ch)); });
+    return kept;
 }
 
 std::string asciiText(const std::string& utf8)
@@ -175,6 +208,8 @@ EMSCRIPTEN_BINDINGS(dovrel)
     emscripten::function("pixKey", &pixKey);
     emscripten::function("phoneDigits", &phoneDigits);
     emscripten::function("keyProblem", &keyProblem);
+    emscripten::function("fieldLimits", &fieldLimits);
+    emscripten::function("txidText", &txidText);
     emscripten::function("asciiText", &asciiText);
     emscripten::function("freeTextRemaining", &freeTextRemaining);
     emscripten::function("paymentCode", &paymentCode);

@@ -15,11 +15,6 @@ const KEY_KINDS = {
   aleatoria: { rotulo: 'Chave aleatória', teclado: 'text' },
 };
 
-// Limits of the text fields, in characters of the code; the counter turns red from `alerta` on.
-const TEXT_LIMITS = { nome: { limite: 25, alerta: 10 }, cidade: { limite: 15, alerta: 10 },
-                      txid: { limite: 25, alerta: 18 } };
-// The description turns red when this few characters of the shared budget are left.
-const DESCRIPTION_ALERT = 5;
 // Pictures larger than this (in pixels, either side) are scaled down before reading.
 const MAX_PICTURE_SIDE = 2048;
 // White border drawn around a picture, so a symbol cut close still has its quiet zone.
@@ -29,6 +24,7 @@ const STORED_FIELDS = 'dovrel-campos';
 
 const $ = id => document.getElementById(id);
 let dovrel;             // the WebAssembly module
+let limits;             // the window's length limits of the text fields (fieldLimits)
 let pictureReader;      // the picture reader's module, loaded when first needed
 let keyByKind = {};     // each kind keeps its own key, as each tab page of the window does
 let current = null;     // { codigo, simbolo } of the code on screen
@@ -86,9 +82,9 @@ const RULES = {
       return applyMask(keyKind.mascara, value.replace(/\D/g, '').slice(0, maskDigits(keyKind.mascara).max));
     return kind() === 'email' ? value.toLowerCase() : value;
   },
-  nome: value => cutTo(value.toUpperCase(), TEXT_LIMITS.nome.limite),
-  cidade: value => cutTo(value.toUpperCase(), TEXT_LIMITS.cidade.limite),
-  txid: value => cutTo(value.replace(/[^0-9A-Za-z]/g, '').toUpperCase(), TEXT_LIMITS.txid.limite),
+  nome: value => cutTo(value.toUpperCase(), limits.nome.limite),
+  cidade: value => cutTo(value.toUpperCase(), limits.cidade.limite),
+  txid: value => cutTo(dovrel.txidText(value).toUpperCase(), limits.txid.limite),
   descricao(value) {
     // Within the budget the key and the description share; a key made longer later
     // may overrun it, which the counter shows.
@@ -116,12 +112,13 @@ function setCounter(name, left, alert) {
 }
 
 function showCounters() {
-  for (const [name, rule] of Object.entries(TEXT_LIMITS)) {
+  for (const name of ['nome', 'cidade', 'txid']) {
+    const rule = limits[name];
     const length = asciiLength($(name).value);
     setCounter(name, rule.limite - length, length >= rule.alerta);
   }
   const left = dovrel.freeTextRemaining(currentKey(), $('descricao').value);
-  setCounter('descricao', left, left < DESCRIPTION_ALERT);
+  setCounter('descricao', left, left < limits.descricaoAlerta);
   for (const name of ['nome', 'cidade', 'descricao']) {
     const note = document.querySelector(`[data-ascii="${name}"]`);
     const ascii = dovrel.asciiText($(name).value);
@@ -363,6 +360,7 @@ function onPicture(event) {
 
 async function start() {
   dovrel = await DovrelModule();
+  limits = dovrel.fieldLimits();
   $('campos').addEventListener('input', onInput);
   $('campos').addEventListener('change', event => {
     if (event.target.name !== 'tipo') return;
