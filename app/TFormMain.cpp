@@ -18,15 +18,21 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
+#include <string_view>
 #include <utility>
 
 namespace {
 
-// Input masks of the key pages: in Qt's mask language "9" is a required digit and
-// "0" an optional one; the telephone's two area-code digits may stay blank.
-constexpr const char* kTelefoneMask = "(00)99999-9999;_";
-constexpr const char* kCpfMask = "999.999.999-99;_";
-constexpr const char* kCnpjMask = "99.999.999/9999-99;_";
+// A key field's mask in Qt's mask language, where "9" is a required digit and "0" an
+// optional one, blanks shown as "_".
+QString qtInputMask(std::string_view mask)
+{
+    QString qtMask = QString::fromUtf8(mask.data(), qsizetype(mask.size()));
+    for (QChar& ch : qtMask)
+        if (ch == u'0' || ch == u'9')
+            ch = ch == u'0' ? u'9' : u'0';
+    return qtMask + QStringLiteral(";_");
+}
 
 // The button pictures, by picture number.
 constexpr const char* kButtonPictures[] = {
@@ -146,9 +152,9 @@ void TFormMain::CreateControls()
     PagePix = placed(new QTabWidget(this), 0, 0, width(), 69);
     edEmail = editField(keyPage(PagePix, QStringLiteral("E-Mail")), {15, 10, 210, 21}, kPlaceholderEmail);
     edEmail->SetLetterCase(EditField::LetterCase::Lower);
-    edTelefone = placed(new MaskedEdit(kTelefoneMask, keyPage(PagePix, QStringLiteral("Telefone"))), 15, 10, 98, 21);
-    edCPF = placed(new MaskedEdit(kCpfMask, keyPage(PagePix, QStringLiteral("CPF"))), 15, 10, 95, 21);
-    edCnpj = placed(new MaskedEdit(kCnpjMask, keyPage(PagePix, QStringLiteral("CNPJ"))), 15, 11, 114, 21);
+    edTelefone = placed(new MaskedEdit(qtInputMask(kTelefoneMask), keyPage(PagePix, QStringLiteral("Telefone"))), 15, 10, 98, 21);
+    edCPF = placed(new MaskedEdit(qtInputMask(kCpfMask), keyPage(PagePix, QStringLiteral("CPF"))), 15, 10, 95, 21);
+    edCnpj = placed(new MaskedEdit(qtInputMask(kCnpjMask), keyPage(PagePix, QStringLiteral("CNPJ"))), 15, 11, 114, 21);
     edChaveAleatoria = editField(keyPage(PagePix, QStringLiteral("Chave Aleatória")), {12, 11, 257, 21}, {});
     edTelefone->SetPasteRule([](const QString& text) -> std::optional<QString> {
         if (const auto digits = PhoneDigitsOf(text.toStdString()))

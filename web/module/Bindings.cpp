@@ -66,6 +66,16 @@ std::string pixKey(const std::string& kind, const std::string& field)
     return kind == "telefone" && !key.empty() ? CleanFoneNumber(key) : key;
 }
 
+// The masks of the key kinds that take digits alone, by the page's words for them.
+val keyMasks()
+{
+    val masks = val::object();
+    masks.set("telefone", std::string(kTelefoneMask));
+    masks.set("cpf", std::string(kCpfMask));
+    masks.set("cnpj", std::string(kCnpjMask));
+    return masks;
+}
+
 // The area code and number a pasted or linked telephone text means, as the window's paste
 // rule reads it; null when it holds no Brazilian number.
 val phoneDigits(const std::string& text)
@@ -206,6 +216,7 @@ std::string sourceFailure(const std::string& source, const std::string& message,
 EMSCRIPTEN_BINDINGS(dovrel)
 {
     emscripten::function("pixKey", &pixKey);
+    emscripten::function("keyMasks", &keyMasks);
     emscripten::function("phoneDigits", &phoneDigits);
     emscripten::function("keyProblem", &keyProblem);
     emscripten::function("fieldLimits", &fieldLimits);

@@ -5,13 +5,12 @@ import { symbolSvg, symbolPng } from './qrsymbol.js';
 import { FIELDS, readFragment, writeFragment } from './fragment.js';
 import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
 
-// The key kinds: the field's caption and its mask ("0" a required digit, "9" an optional
-// one, anything else shown as it is).
+// The key kinds: the field's caption and the phone's keyboard for it.
 const KEY_KINDS = {
   email: { rotulo: 'E-mail', teclado: 'email' },
-  telefone: { rotulo: 'Telefone com DDD', teclado: 'tel', mascara: '(99)00000-0000' },
-  cpf: { rotulo: 'CPF', teclado: 'numeric', mascara: '000.000.000-00' },
-  cnpj: { rotulo: 'CNPJ', teclado: 'numeric', mascara: '00.000.000/0000-00' },
+  telefone: { rotulo: 'Telefone com DDD', teclado: 'tel' },
+  cpf: { rotulo: 'CPF', teclado: 'numeric' },
+  cnpj: { rotulo: 'CNPJ', teclado: 'numeric' },
   aleatoria: { rotulo: 'Chave aleatória', teclado: 'text' },
 };
 
@@ -25,6 +24,7 @@ const STORED_FIELDS = 'dovrel-campos';
 const $ = id => document.getElementById(id);
 let dovrel;             // the WebAssembly module
 let limits;             // the window's length limits of the text fields (fieldLimits)
+let masks;              // the window's masks of the key fields that take digits (keyMasks)
 let pictureReader;      // the picture reader's module, loaded when first needed
 let keyByKind = {};     // each kind keeps its own key, as each tab page of the window does
 let current = null;     // { codigo, simbolo } of the code on screen
@@ -32,6 +32,12 @@ let previousDescription = '';
 
 function kind() {
   return document.querySelector('input[name="tipo"]:checked').value;
+}
+
+// The mask of the chosen kind's field ("0" a required digit, "9" an optional one, anything
+// else shown as it is), "" for a kind typed freely.
+function keyMask() {
+  return masks[kind()] || '';
 }
 
 function maskDigits(mask) {
@@ -60,26 +66,26 @@ function cutTo(text, limit) {
 
 // What the key field yields: the digits alone for a masked kind.
 function keyFieldValue() {
-  const mask = KEY_KINDS[kind()].mascara;
-  return mask ? $('chave').value.replace(/\D/g, '') : $('chave').value;
+  return keyMask() ? $('chave').value.replace(/\D/g, '') : $('chave').value;
 }
 
 function showKeyField() {
   const keyKind = KEY_KINDS[kind()];
+  const mask = keyMask();
   const value = keyByKind[kind()] || '';
   $('rotulo-chave').textContent = keyKind.rotulo;
   $('chave').inputMode = keyKind.teclado;
-  $('chave').placeholder = keyKind.mascara ? keyKind.mascara.replace(/[09]/g, '_') : '';
-  $('chave').value = keyKind.mascara ? applyMask(keyKind.mascara, value) : value;
+  $('chave').placeholder = mask.replace(/[09]/g, '_');
+  $('chave').value = mask ? applyMask(mask, value) : value;
 }
 
 // The entry rules, applied to typed, pasted and linked text alike. The amount has none:
 // it stays as written, and the module reads it or says why not.
 const RULES = {
   chave(value) {
-    const keyKind = KEY_KINDS[kind()];
-    if (keyKind.mascara)
-      return applyMask(keyKind.mascara, value.replace(/\D/g, '').slice(0, maskDigits(keyKind.mascara).max));
+    const mask = keyMask();
+    if (mask)
+      return applyMask(mask, value.replace(/\D/g, '').slice(0, maskDigits(mask).max));
     return kind() === 'email' ? value.toLowerCase() : value;
   },
   nome: value => cutTo(value.toUpperCase(), limits.nome.limite),
@@ -143,13 +149,13 @@ function showRefusal(field, text) {
 
 // The reason no code can be made from the key field yet, if any.
 function incompleteKey() {
-  const keyKind = KEY_KINDS[kind()];
-  if (!keyKind.mascara) return '';
+  const mask = keyMask();
+  if (!mask) return '';
   const digits = keyFieldValue().length;
-  const { required } = maskDigits(keyKind.mascara);
+  const { required } = maskDigits(mask);
   if (digits === 0 || digits >= required) return '';
   return kind() === 'telefone' ? 'Digite o DDD e o número do telefone.'
-                               : `Faltam ${required - digits} dígitos do ${keyKind.rotulo}.`;
+                               : `Faltam ${required - digits} dígitos do ${KEY_KINDS[kind()].rotulo}.`;
 }
 
 // The last fields stay on the device, for the page opened again from the home screen
@@ -361,6 +367,7 @@ function onPicture(event) {
 async function start() {
   dovrel = await DovrelModule();
   limits = dovrel.fieldLimits();
+  masks = dovrel.keyMasks();
   $('campos').addEventListener('input', onInput);
   $('campos').addEventListener('change', event => {
     if (event.target.name !== 'tipo') return;
