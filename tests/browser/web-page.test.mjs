@@ -151,6 +151,10 @@ describe('payment codes', () => {
       assert.equal(await page.$eval('#chave', field => field.value), '(11)99876-5432', pasted);
       assert.equal(await pageCode(page), code, pasted);
     }
+    await page.click('#chave', { clickCount: 3 });
+    await page.keyboard.type('1199');
+    assert.equal(await page.$eval('#erro-chave', note => note.textContent), 'Digite o DDD e o número do telefone.');
+    assert.equal(await pageCode(page), '');
     for (const [linked, shown] of [['0 21 11 99876-5432', '(11)99876-5432'], ['+1 415 555 0100', '']]) {
       const opened = await openPage(fragmentOf({ tipo: 'telefone', chave: linked, valor: '2' }));
       assert.equal(await opened.$eval('#chave', field => field.value), shown, linked);

@@ -66,14 +66,44 @@ std::string pixKey(const std::string& kind, const std::string& field)
     return kind == "telefone" && !key.empty() ? CleanFoneNumber(key) : key;
 }
 
-// The masks of the key kinds that take digits alone, by the page's words for them.
+// The key kinds that take digits alone, by the page's words for them: their masks and
+// what the page says while required digits are missing ("%1": how many).
+struct DigitKey {
+    const char* word;
+    std::string_view mask;
+    std::string_view missing;
+};
+
+constexpr DigitKey kDigitKeys[] = {
+    {"telefone", kTelefoneMask, "Digite o DDD e o número do telefone."},
+    {"cpf", kCpfMask, "Faltam %1 dígitos do CPF."},
+    {"cnpj", kCnpjMask, "Faltam %1 dígitos do CNPJ."},
+};
+
 val keyMasks()
 {
     val masks = val::object();
-    masks.set("telefone", std::string(kTelefoneMask));
-    masks.set("cpf", std::string(kCpfMask));
-    masks.set("cnpj", std::string(kCnpjMask));
+    for (const DigitKey& key : kDigitKeys)
+        masks.set(key.word, std::string(key.mask));
     return masks;
+}
+
+// Why digits typed into the field of the kind the page's word names give no key yet, ""
+// when none are typed, every required one is, or the kind takes no digits alone.
+std::string missingKeyDigits(const std::string& kindWord, int digits)
+{
+    for (const DigitKey& key : kDigitKeys)
+        if (kindWord == key.word) {
+            const int required = int(std::count(key.mask.begin(), key.mask.end(), '0'));
+            if (digits == 0 || digits >= required)
+                return {};
+            const std::size_t at = key.missing.find("%1");
+            return at == std::string_view::npos
+                       ? std::string(key.missing)
+                       : std::string(key.missing.substr(0, at)) + std::to_string(required - digits)
+                             + std::string(key.missing.substr(at + 2));
+        }
+    return {};
 }
 
 // The area code and number a pasted or linked telephone text means, as the window's paste
@@ -217,6 +247,7 @@ EMSCRIPTEN_BINDINGS(dovrel)
 {
     emscripten::function("pixKey", &pixKey);
     emscripten::function("keyMasks", &keyMasks);
+    emscripten::function("missingKeyDigits", &missingKeyDigits);
     emscripten::function("phoneDigits", &phoneDigits);
     emscripten::function("keyProblem", &keyProblem);
     emscripten::function("fieldLimits", &fieldLimits);

@@ -40,8 +40,9 @@ function keyMask() {
   return masks[kind()] || '';
 }
 
+// How many digits mask holds, required and optional.
 function maskDigits(mask) {
-  return { required: [...mask].filter(c => c === '0').length, max: [...mask].filter(c => c === '0' || c === '9').length };
+  return [...mask].filter(c => c === '0' || c === '9').length;
 }
 
 // Digits laid into the mask from the left; literals appear once a digit follows them.
@@ -85,7 +86,7 @@ const RULES = {
   chave(value) {
     const mask = keyMask();
     if (mask)
-      return applyMask(mask, value.replace(/\D/g, '').slice(0, maskDigits(mask).max));
+      return applyMask(mask, value.replace(/\D/g, '').slice(0, maskDigits(mask)));
     return kind() === 'email' ? value.toLowerCase() : value;
   },
   nome: value => cutTo(value.toUpperCase(), limits.nome.limite),
@@ -147,17 +148,6 @@ function showRefusal(field, text) {
   }
 }
 
-// The reason no code can be made from the key field yet, if any.
-function incompleteKey() {
-  const mask = keyMask();
-  if (!mask) return '';
-  const digits = keyFieldValue().length;
-  const { required } = maskDigits(mask);
-  if (digits === 0 || digits >= required) return '';
-  return kind() === 'telefone' ? 'Digite o DDD e o número do telefone.'
-                               : `Faltam ${required - digits} dígitos do ${KEY_KINDS[kind()].rotulo}.`;
-}
-
 // The last fields stay on the device, for the page opened again from the home screen
 // without a link. A browser that keeps no storage just forgets them.
 function remember(link) {
@@ -176,7 +166,7 @@ function update() {
   history.replaceState(null, '', link === '#' ? location.pathname : link);
   remember(link);
 
-  const incomplete = incompleteKey();
+  const incomplete = dovrel.missingKeyDigits(kind(), keyFieldValue().length);
   const made = incomplete ? { erro: incomplete, campo: 'chave' } : dovrel.paymentCode({ ...fields, chave: currentKey() });
   const key = currentKey();
   showMessage('ajuda-chave', !incomplete && key ? dovrel.keyProblem(kind(), key) : '');
