@@ -5,6 +5,7 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/rules/CurrencyEntry.h"
+#include "app/rules/FieldLimits.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/PixKey.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -24,22 +26,21 @@ bool isBackspace(QChar key)
     return key.unicode() == kKeyBackspace;
 }
 
-bool isAsciiLetterOrDigit(QChar key)
-{
-    const char16_t ch = key.unicode();
-    return (ch >= u'0' && ch <= u'9') || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
-}
-
 QString trimmedKey(const QString& key)
 {
     return QString::fromStdString(TrimBlanksAndControls(key.toStdString()));
 }
 
-// Input masks of the digits-only key pages: in Qt's mask language "9" is a required digit
-// and "0" an optional one; the telephone's two area-code digits may stay blank.
-constexpr const char* kTelefoneMask = "(00)99999-9999;_";
-constexpr const char* kCpfMask = "999.999.999-99;_";
-constexpr const char* kCnpjMask = "99.999.999/9999-99;_";
+// A key field's mask in Qt's mask language, where "9" is a required digit and "0" an
+// optional one, blanks shown as "_".
+QString qtInputMask(std::string_view mask)
+{
+    QString qtMask = QString::fromUtf8(mask.data(), qsizetype(mask.size()));
+    for (QChar& ch : qtMask)
+        if (ch == u'0' || ch == u'9')
+            ch = ch == u'0' ? u'9' : u'0';
+    return qtMask + QStringLiteral(";_");
+}
 
 QString asTyped(const QString& entry)
 {
@@ -55,42 +56,36 @@ QString phoneKey(const QString& digits)
 
 // The key pages in tab order, one row a key kind: the tab's caption; the field on it (its
 // name, its mask when the key is digits only, its place and first text, the member that holds
-// it and the handler its Exit calls); the key an entry gives; and what is wrong with a key of
-// the page that has no valid form (%1: the key).
+// it and the handler its Exit calls); and the key an entry gives.
 struct TFormMain::KeyPage {
     PixKeyKind kind;
     const char* caption;
     const char* fieldName;
-    const char* mask; // nullptr: free text
+    std::string_view mask; // empty: free text
     QRect place;
     const char* firstText;
     void (*hold)(TFormMain& form, EditField* field);
     void (TFormMain::*exit)();
     QString (*keyOf)(const QString& entry); // an empty entry gives no key
-    const char* problem;
 };
 
 std::span<const TFormMain::KeyPage> TFormMain::KeyPages()
 {
     static const KeyPage pages[] = {
-        {PixKeyKind::Email, "E-Mail", "edEmail", nullptr, {15, 10, 210, 21}, kPlaceholderEmail,
-         [](TFormMain& form, EditField* field) { form.edEmail = field; }, &TFormMain::edEmailExit, asTyped,
-         "O e-mail \"%1\" não é um endereço válido (nome@provedor.com.br)"},
+        {PixKeyKind::Email, "E-Mail", "edEmail", {}, {15, 10, 210, 21}, kPlaceholderEmail,
+         [](TFormMain& form, EditField* field) { form.edEmail = field; }, &TFormMain::edEmailExit, asTyped},
         {PixKeyKind::Phone, "Telefone", "edTelefone", kTelefoneMask, {15, 10, 98, 21}, "",
          [](TFormMain& form, EditField* field) { form.edTelefone = static_cast<MaskedEdit*>(field); },
-         &TFormMain::edTelefoneExit, phoneKey,
-         "O telefone %1 não tem DDD e número (10 ou 11 dígitos depois do +55)"},
+         &TFormMain::edTelefoneExit, phoneKey},
         {PixKeyKind::Cpf, "CPF", "edCPF", kCpfMask, {15, 10, 95, 21}, "",
          [](TFormMain& form, EditField* field) { form.edCPF = static_cast<MaskedEdit*>(field); },
-         &TFormMain::edCPFExit, asTyped, "O CPF %1 tem dígitos verificadores errados"},
+         &TFormMain::edCPFExit, asTyped},
         {PixKeyKind::Cnpj, "CNPJ", "edCnpj", kCnpjMask, {15, 11, 114, 21}, "",
          [](TFormMain& form, EditField* field) { form.edCnpj = static_cast<MaskedEdit*>(field); },
-         &TFormMain::edCnpjExit, asTyped, "O CNPJ %1 tem dígitos verificadores errados"},
-        {PixKeyKind::Random, "Chave Aleatória", "edChaveAleatoria", nullptr, {12, 11, 257, 21}, "",
+         &TFormMain::edCnpjExit, asTyped},
+        {PixKeyKind::Random, "Chave Aleatória", "edChaveAleatoria", {}, {12, 11, 257, 21}, "",
          [](TFormMain& form, EditField* field) { form.edChaveAleatoria = field; }, &TFormMain::edChaveAleatoriaExit,
-         asTyped,
-         "A chave aleatória \"%1\" não tem a forma das chaves que os bancos criam "
-         "(32 dígitos hexadecimais minúsculos, em grupos 8-4-4-4-12)"},
+         asTyped},
     };
     return pages;
 }
@@ -102,7 +97,7 @@ void TFormMain::CreateKeyPages()
         auto* page = new QWidget;
         PagePix->addTab(page, QString::fromUtf8(row.caption));
         page->setObjectName(QStringLiteral("TabSheet%1").arg(PagePix->count()));
-        EditField* field = row.mask ? new MaskedEdit(QString::fromLatin1(row.mask), page) : new EditField(page);
+        EditField* field = row.mask.empty() ? new EditField(page) : new MaskedEdit(qtInputMask(row.mask), page);
         field->setGeometry(row.place);
         if (*row.firstText)
             field->setText(QString::fromUtf8(row.firstText));
@@ -151,7 +146,7 @@ bool TFormMain::KeyAccepted()
     if (key.isEmpty() || page < 0 || page >= int(KeyPages().size())
         || classifyPixKey(key.toStdString()) != PixKeyKind::Unknown)
         return true;
-    return mMessages.ask(QString::fromUtf8(KeyPages()[page].problem).arg(key)
+    return mMessages.ask(QString::fromStdString(pixKeyProblem(KeyPages()[page].kind, key.toStdString()))
                          + QStringLiteral(": quem pagar não vai encontrar esta chave.\nQuer gerar assim mesmo?"));
 }
 
@@ -250,7 +245,7 @@ QChar TFormMain::edPagadorKeyPress(QChar Key)
 
 QChar TFormMain::EdTEXIDKeyPress(QChar Key)
 {
-    if (!isBackspace(Key) && !isAsciiLetterOrDigit(Key))
+    if (!isBackspace(Key) && !isTxidCharacter(Key.unicode()))
         return QChar();
     return LimitLength(EdTEXID, plTXID, kTxidRule, Key);
 }

@@ -1,6 +1,6 @@
 #include "app/RecipientDialog.h"
 
-#include "app/FieldLimits.h"
+#include "app/rules/FieldLimits.h"
 #include "app/rules/KeySelection.h"
 #include "pix/AsciiText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FieldLimits.h"
+#include "app/rules/FieldLimits.h"
 #include "config/ConfigFile.h"
 #include "platform/Folders.h"
 #include "pix/RegionalSettings.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -119,4 +120,25 @@ std::string_view pixKeyKindName(PixKeyKind kind)
     case PixKeyKind::Unknown: break;
     }
     return "";
+}
+
+std::string pixKeyProblem(PixKeyKind kind, std::string_view key)
+{
+    // Each kind's problem, the key written where "%1" stands.
+    constexpr std::pair<PixKeyKind, std::string_view> kProblems[] = {
+        {PixKeyKind::Email, "O e-mail \"%1\" não é um endereço válido (nome@provedor.com.br)"},
+        {PixKeyKind::Phone, "O telefone %1 não tem DDD e número (10 ou 11 dígitos depois do +55)"},
+        {PixKeyKind::Cpf, "O CPF %1 tem dígitos verificadores errados"},
+        {PixKeyKind::Cnpj, "O CNPJ %1 tem dígitos verificadores errados"},
+        {PixKeyKind::Random, "A chave aleatória \"%1\" não tem a forma das chaves que os bancos criam "
+                             "(32 dígitos hexadecimais minúsculos, em grupos 8-4-4-4-12)"},
+    };
+    if (classifyPixKey(key) == kind)
+        return {};
+    for (const auto& [each, problem] : kProblems)
+        if (each == kind) {
+            const std::size_t at = problem.find("%1");
+            return std::string(problem.substr(0, at)).append(key).append(problem.substr(at + 2));
+        }
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The five kinds of PIX key a payer's bank looks up.
@@ -17,3 +18,8 @@ PixKeyKind pixKeyForm(std::string_view key);
 
 // How the kind is named to the user ("CPF", "telefone", ...); "" for Unknown.
 std::string_view pixKeyKindName(PixKeyKind kind);
+
+// Why key, meant as a key of kind, is none that a bank can hold, for the user ("O CPF
+// 12345678989 tem dígitos verificadores errados"); "" when classifyPixKey finds it of kind,
+// and for Unknown.
+std::string pixKeyProblem(PixKeyKind kind, std::string_view key);

@@ -1,11 +1,11 @@
 // dovrel-cli check: reads PIX payment codes given as text and says what is wrong with them.
-#include "cli/CodeReport.h"
 #include "cli/Command.h"
 #include "cli/InputLines.h"
 #include "cli/Operands.h"
 #include "cli/Options.h"
 
 #include "brcode/BrCode.h"
+#include "report/CodeReport.h"
 
 #include <array>
 #include <iostream>

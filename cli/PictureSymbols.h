@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/SymbolTexts.h"
+#include "qrcode/reader/SymbolTexts.h"
 
 class QString;
 

@@ -3,8 +3,8 @@
 #include "cli/PixCode.h"
 
 #include "brcode/BrCode.h"
-#include "cli/CodeReport.h"
 #include "pix/PixPayload.h"
+#include "report/CodeReport.h"
 
 #include <algorithm>
 #include <array>

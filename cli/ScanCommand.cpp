@@ -1,11 +1,11 @@
 // dovrel-cli scan: finds the QR symbols in pictures and checks the PIX codes they hold.
-#include "cli/CodeReport.h"
 #include "cli/Command.h"
 #include "cli/Operands.h"
 #include "cli/Options.h"
 #include "cli/PictureSymbols.h"
 
 #include "brcode/BrCode.h"
+#include "report/CodeReport.h"
 
 #include <QString>
 

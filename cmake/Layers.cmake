@@ -2,7 +2,7 @@
 # folder, its target, the libraries below it that it may reach (and through them, theirs),
 # and what it may include from outside Dovrel:
 #   QtCore QtGui QtWidgets QtPrintSupport QtDBus   Qt's modules (each brings the ones it builds on)
-#   curl openssl keychain ZXing                    those libraries
+#   curl openssl keychain ZXing emscripten         those libraries (emscripten's own headers)
 #   os                                             the system's C headers (<unistd.h>, <sys/...>)
 # The C++ standard library is open to all. The build gives each library an include path with
 # only what it may reach, and the test layering_includes reads every include against this table.
@@ -11,13 +11,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/LayerRules.cmake)
 dovrel_layer(platform          dovrel_platform                                        USES openssl os)
 dovrel_layer(pix               dovrel_pix         REACHES platform)
 dovrel_layer(brcode            dovrel_brcode      REACHES pix)
+dovrel_layer(report            dovrel_report      REACHES brcode)
 dovrel_layer(config            dovrel_config      REACHES platform)
 dovrel_layer(app/rules         dovrel_apprules    REACHES pix)
 dovrel_layer(qrcode/engine     dovrel_qrengine)
+dovrel_layer(qrcode/reader     dovrel_qrreader                                        USES ZXing)
 dovrel_layer(qrcode/component  dovrel_qrcode      REACHES qrcode/engine               USES QtGui)
 dovrel_layer(picture           dovrel_picture     REACHES qrcode/component brcode     USES QtGui)
 dovrel_layer(mail/core         dovrel_mailcore    REACHES platform brcode             USES QtCore QtDBus curl keychain openssl)
 dovrel_layer(ui                dovrel_ui                                              USES QtWidgets)
 dovrel_layer(mail/window       dovrel_mailwindow  REACHES mail/core config picture ui USES QtWidgets)
 dovrel_layer(app               dovrel_app         REACHES mail/window app/rules brcode platform USES QtWidgets QtPrintSupport)
-dovrel_layer(cli               dovrel-cli         REACHES picture mail/core platform  USES QtGui ZXing)
+dovrel_layer(cli               dovrel-cli         REACHES picture mail/core platform report qrcode/reader USES QtGui ZXing)
+dovrel_layer(web               dovrel_web         REACHES app/rules report qrcode/engine qrcode/reader USES emscripten)

@@ -15,10 +15,10 @@ constexpr std::size_t kMaxValueLength = 99;
 
 // "ii" + "ll" + value, refusing a value the two-digit length cannot carry.
 std::string dataObject(std::string_view id, std::string_view asciiValue,
-                       std::string_view tooLongMessage)
+                       std::string_view tooLongMessage, PixField field)
 {
     if (asciiValue.size() > kMaxValueLength)
-        throw PixError(std::string(tooLongMessage));
+        throw PixError(std::string(tooLongMessage), field);
     std::string object(id);
     object += StrZero(static_cast<double>(asciiValue.size()), 2);
     object += asciiValue;
@@ -34,10 +34,11 @@ Amount pixAmount(const std::string& pmValorPix, const RegionalSettings& settings
 {
     const auto amount = parseAmount(pmValorPix, settings);
     if (amount ? *amount > kMaxPixAmount : isAmountText(pmValorPix, settings))
-        throw PixError(amountTooLargeMessage(pmValorPix, settings));
+        throw PixError(amountTooLargeMessage(pmValorPix, settings), PixField::Amount);
     if (!amount)
         throw PixError("Valor inválido: \"" + pmValorPix + "\" (use apenas dígitos e \""
-                       + settings.decimalSeparator + "\" como separador decimal)");
+                       + settings.decimalSeparator + "\" como separador decimal)",
+                       PixField::Amount);
     return *amount;
 }
 
@@ -57,23 +58,26 @@ std::string MontaPixRapido(const std::string& pmChave, const std::string& pmDesc
     const std::string additionalData = "05" + ReturnLengthAndString(orDefault(pmTXID, "***"));
 
     std::string payload = "000201";
+    // Key and description share one object; only a longer key can overrun it where the
+    // description is held to the budget as it is typed.
     payload += dataObject("26", account,
                           pmDescritivo.empty()
                               ? "Chave PIX muito longa (máximo 77 caracteres)"
-                              : "Chave PIX e descrição muito longas (máximo 73 caracteres somadas)");
+                              : "Chave PIX e descrição muito longas (máximo 73 caracteres somadas)",
+                          PixField::Key);
     payload += "52040000";
     payload += "5303986";
     // An amount of zero leaves object 54 out: the payer's app then asks for the amount.
     // The code always carries a decimal point, whatever the regional separator.
     if (const Amount amount = pixAmount(pmValorPix, settings); amount != Amount{})
-        payload += dataObject("54", formatAmount(amount, RegionalSettings{"."}), "Valor muito longo");
+        payload += dataObject("54", formatAmount(amount, RegionalSettings{"."}), "Valor muito longo", PixField::Amount);
     payload += "5802BR";
     payload += dataObject("59", toAscii(orDefault(pmMerchant, "ANONIMO")),
-                          "Nome do recebedor muito longo (máximo 99 caracteres)");
+                          "Nome do recebedor muito longo (máximo 99 caracteres)", PixField::Merchant);
     payload += dataObject("60", toAscii(orDefault(pmCidade, "CIDADE")),
-                          "Cidade muito longa (máximo 99 caracteres)");
+                          "Cidade muito longa (máximo 99 caracteres)", PixField::City);
     payload += dataObject("62", additionalData,
-                          "Identificador da transação muito longo (máximo 95 caracteres)");
+                          "Identificador da transação muito longo (máximo 95 caracteres)", PixField::Txid);
     payload += "6304";
     return payload;
 }

@@ -8,12 +8,20 @@
 
 // Texts here are UTF-8 std::string; the payment code itself is pure ASCII.
 
+// The value of a payment code that a refusal is about, so a form can show it by its field.
+enum class PixField { Key, Description, Amount, Txid, Merchant, City };
+
 // A value that cannot go into a payment code; what() is a Portuguese message for the user.
 // Its own type because dovrel-cli answers it as bad input (exit code 2), apart from other
 // failures.
 class PixError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    PixError(const std::string& message, PixField field) : std::runtime_error(message), mField(field) {}
+
+    PixField field() const { return mField; }
+
+private:
+    PixField mField;
 };
 
 // Shown by the caller when MontaPixRapido returns an empty payload.

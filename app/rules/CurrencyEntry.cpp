@@ -16,6 +16,20 @@ std::string withoutChar(std::string_view text, char removed)
     return kept;
 }
 
+// Whether the points in the whole part of an amount group its digits by thousands: one to
+// three characters before the first, three after each.
+bool pointsGroupThousands(std::string_view whole)
+{
+    std::size_t groupStart = 0;
+    for (auto point = whole.find('.'); point != std::string_view::npos; point = whole.find('.', point + 1)) {
+        const std::size_t group = point - groupStart;
+        if (groupStart == 0 ? group < 1 || group > 3 : group != 3)
+            return false;
+        groupStart = point + 1;
+    }
+    return groupStart == 0 || whole.size() - groupStart == 3;
+}
+
 } // namespace
 
 CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings,
@@ -43,4 +57,16 @@ CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const Re
             return {};
     }
     return {formatCentavoDigits(digits, settings), key == kKeyBackspace || key == kKeyTab};
+}
+
+std::string DecimalCommaAmount(std::string_view text)
+{
+    const auto comma = text.find(',');
+    const auto points = std::count(text.begin(), text.end(), '.');
+    std::string read(text);
+    if (comma == std::string_view::npos && points == 1 && text.size() - text.find('.') <= 3)
+        read[text.find('.')] = ',';
+    else if ((comma != std::string_view::npos || points > 1) && pointsGroupThousands(text.substr(0, comma)))
+        read = withoutChar(text.substr(0, comma), '.') + std::string(text.substr(std::min(comma, text.size())));
+    return isAmountText(read, RegionalSettings::brazilian()) ? read : std::string(text);
 }

@@ -31,3 +31,11 @@ struct CurrencyEntryStep {
 // and commas is not a number and the key would have to read it.
 CurrencyEntryStep CurrencyEntryKey(std::string_view text, char16_t key, const RegionalSettings& settings,
                                    bool wholeSelected = false);
+
+// An amount written as free text (the page's amount field, a pasted amount) in the form
+// parseAmount reads with a decimal comma, where the writer's meaning is plain: a point is
+// the comma of a keyboard without one when at most two digits follow it ("1234.5"), and
+// points go where they group thousands before a comma or as more than one ("1.234,56",
+// "1.234.567"). Anything else, "1.999" among it, is returned as written, for the reading
+// to refuse with its message.
+std::string DecimalCommaAmount(std::string_view text);

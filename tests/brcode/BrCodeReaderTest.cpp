@@ -329,6 +329,23 @@ TEST(PixKey, RecognisesTheFiveKinds)
     EXPECT_EQ(classifyPixKey(std::string(66, 'a') + "@example.com"), PixKeyKind::Unknown); // 78 characters
 }
 
+TEST(PixKey, ProblemOnlyForAKeyNotOfItsKind)
+{
+    const struct {
+        PixKeyKind kind;
+        const char* key;
+        const char* problem;
+    } cases[] = {
+        {PixKeyKind::Cpf, "12345678909", ""},
+        {PixKeyKind::Cpf, "12345678989", "O CPF 12345678989 tem dígitos verificadores errados"},
+        {PixKeyKind::Email, "12345678909", "O e-mail \"12345678909\" não é um endereço válido (nome@provedor.com.br)"},
+        {PixKeyKind::Phone, "+55998765432", "O telefone +55998765432 não tem DDD e número (10 ou 11 dígitos depois do +55)"},
+        {PixKeyKind::Unknown, "x", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pixKeyProblem(c.kind, c.key), c.problem) << c.key;
+}
+
 TEST(BrCodeReader, FormatsAmountsAsReais)
 {
     const struct {

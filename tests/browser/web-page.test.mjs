@@ -89,7 +89,8 @@ describe('payment codes', () => {
     assert.equal(code.length, 137);
     assert.ok(code.endsWith('6304E52F'));
     assert.equal(code, cliCode(fields));
-    assert.match(await page.$eval('#ajuda-chave', note => note.textContent), /dígitos verificadores/);
+    assert.equal(await page.$eval('#ajuda-chave', note => note.textContent), 'O CPF 12345678989 tem dígitos verificadores errados',
+                 'the window\'s words');
     await page.close();
   });
 
@@ -100,20 +101,24 @@ describe('payment codes', () => {
     await page.click('input[value="cpf"]');
     await page.type('#chave', '1234567');
     assert.equal(await page.$eval('#chave', field => field.value), '123.456.7');
-    assert.equal(await page.$eval('#erro', note => note.textContent), 'Faltam 4 dígitos do CPF.');
+    assert.equal(await page.$eval('#erro-chave', note => note.textContent), 'Faltam 4 dígitos do CPF.');
     assert.equal(await pageCode(page), '', 'an incomplete CPF makes no code');
     await page.type('#chave', '8909x1');
     assert.equal(await page.$eval('#chave', field => field.value), '123.456.789-09');
-    await page.type('#valor', '1234.5a');
+    await page.type('#valor', '1234.5');
     await page.type('#nome', 'padaria pão');
     await page.type('#cidade', 'rio de janeiro capital');
     await page.type('#txid', 'ped-42 x');
     await page.type('#descricao', 'pedido');
-    const fields = { tipo: 'cpf', chave: '12345678909', valor: '1234,5', nome: 'PADARIA PÃO', cidade: 'RIO DE JANEIRO ', descricao: 'PEDIDO', txid: 'PED42X' };
+    const fields = { tipo: 'cpf', chave: '12345678909', valor: '1234.5', nome: 'PADARIA PÃO', cidade: 'RIO DE JANEIRO ', descricao: 'PEDIDO', txid: 'PED42X' };
     for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
       assert.equal(await page.$eval(`#${name}`, field => field.value), fields[name], name);
     assert.equal(await page.$eval('[data-ascii="nome"]', note => note.textContent), 'No código: PADARIA PAO');
-    assert.equal(await pageCode(page), cliCode(fields));
+    // The window's limits: 25 and 15 characters, a warning from 10 on; 25 and from 18 for the identifier.
+    const counters = await page.$$eval('[data-resta]', all => all.map(counter => [counter.dataset.resta, counter.textContent, counter.classList.contains('alerta')]));
+    assert.deepEqual(counters.filter(([name]) => name !== 'descricao'),
+                     [['nome', '(restam 14)', true], ['cidade', '(restam 0)', true], ['txid', '(restam 19)', false]]);
+    assert.equal(await pageCode(page), cliCode({ ...fields, valor: '1234,5' }), 'a point is the decimal comma');
     const hash = await page.evaluate(() => location.hash);
     assert.deepEqual(Object.fromEntries(new URLSearchParams(hash.slice(1))), fields);
     // Opened again without a link, from the home screen, it shows the last code.
@@ -126,13 +131,35 @@ describe('payment codes', () => {
     const page = await openPage(fragmentOf({ tipo: 'telefone', chave: '+5511998765432', valor: '2' }));
     const code = cliCode({ chave: '+5511998765432', valor: '2' });
     assert.equal(await pageCode(page), code);
-    for (const pasted of ['+55 (11) 99876-5432', '0055 11 99876 5432', '011 99876-5432', '(11)99876-5432']) {
-      await page.$eval('#chave', (field, text) => {
-        field.value = text;
-        field.dispatchEvent(new InputEvent('input', { bubbles: true }));
-      }, pasted);
+    const paste = text => page.$eval('#chave', (field, pasted) => {
+      field.select();
+      const clipboardData = new DataTransfer();
+      clipboardData.setData('text/plain', pasted);
+      if (field.dispatchEvent(new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true })))
+        document.execCommand('insertText', false, pasted); // what the browser does with a paste let through
+    }, text);
+    for (const pasted of ['+55 (11) 99876-5432', '0055 11 99876 5432', '011 99876-5432', '(11)99876-5432',
+                          '0 21 11 99876-5432']) { // a carrier code after the trunk 0
+      await paste('(21)12345-6789');
+      await paste(pasted);
       assert.equal(await page.$eval('#chave', field => field.value), '(11)99876-5432', pasted);
       assert.equal(await pageCode(page), code, pasted);
+    }
+    // No Brazilian number: nothing is pasted, as in the window.
+    for (const pasted of ['+1 415 555 0100', '12345']) {
+      await paste(pasted);
+      assert.equal(await page.$eval('#chave', field => field.value), '(11)99876-5432', pasted);
+      assert.equal(await pageCode(page), code, pasted);
+    }
+    await page.click('#chave', { clickCount: 3 });
+    await page.keyboard.type('1199');
+    assert.equal(await page.$eval('#erro-chave', note => note.textContent), 'Digite o DDD e o número do telefone.');
+    assert.equal(await pageCode(page), '');
+    for (const [linked, shown] of [['0 21 11 99876-5432', '(11)99876-5432'], ['+1 415 555 0100', '']]) {
+      const opened = await openPage(fragmentOf({ tipo: 'telefone', chave: linked, valor: '2' }));
+      assert.equal(await opened.$eval('#chave', field => field.value), shown, linked);
+      assert.equal(await pageCode(opened), shown ? code : '', linked);
+      await opened.close();
     }
     await page.close();
   });
@@ -145,6 +172,122 @@ describe('payment codes', () => {
     assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam 0)');
     assert.equal(await pageCode(page), cliCode({ chave: key, valor: '5', descricao: 'DOCE DE LE' }));
     await page.close();
+  });
+});
+
+describe('refusals', () => {
+  const FIELD_NAMES = ['chave', 'valor', 'nome', 'cidade', 'descricao', 'txid'];
+
+  // What the page shows: its link's fields, the code, whether a symbol is drawn and the
+  // buttons work, and the message beside each field that has one.
+  const onScreen = page => page.evaluate(names => {
+    const $ = id => document.getElementById(id);
+    return {
+      campos: Object.fromEntries(new URLSearchParams(location.hash.slice(1))),
+      codigo: $('codigo').value,
+      simbolo: $('simbolo').innerHTML !== '',
+      botoes: ['copiar', 'baixar-png', 'baixar-svg', 'imprimir'].filter(id => !$(id).disabled),
+      recusas: Object.fromEntries(names.filter(name => !$(`erro-${name}`).hidden)
+                                       .map(name => [name, $(`erro-${name}`).textContent])),
+      invalidos: names.filter(name => $(name).getAttribute('aria-invalid') === 'true'),
+    };
+  }, FIELD_NAMES);
+
+  // On screen is the code of the fields with its symbol and buttons, or, when refusal
+  // ({field: message}) is given, no code, no symbol, no button and the message beside its field.
+  async function assertCodeOfFieldsOr(page, refusal, step) {
+    const shown = await onScreen(page);
+    if (refusal) {
+      assert.deepEqual({ codigo: shown.codigo, simbolo: shown.simbolo, botoes: shown.botoes }, { codigo: '', simbolo: false, botoes: [] }, step);
+      assert.deepEqual(shown.recusas, refusal, step);
+      assert.deepEqual(shown.invalidos, Object.keys(refusal), step);
+    } else {
+      assert.equal(shown.codigo, cliCode(shown.campos), step);
+      assert.ok(shown.simbolo, step);
+      assert.equal(shown.botoes.length, 4, step);
+      assert.deepEqual([shown.recusas, shown.invalidos], [{}, []], step);
+    }
+  }
+
+  const tooLarge = amount => ({ valor: `Valor muito alto: "${amount}" (o máximo é 9999999999,99)` });
+  const invalid = amount => ({ valor: `Valor inválido: "${amount}" (use apenas dígitos e "," como separador decimal)` });
+
+  test('an amount over the largest a code holds takes the code away until it is mended', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE' }));
+    await page.click('#valor', { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    for (const digit of '9999999999') {
+      await page.keyboard.type(digit);
+      await assertCodeOfFieldsOr(page, null, await page.$eval('#valor', field => field.value));
+    }
+    await page.keyboard.type('9');
+    await assertCodeOfFieldsOr(page, tooLarge('99999999999'));
+    await page.keyboard.press('Backspace');
+    await assertCodeOfFieldsOr(page, null);
+    await page.close();
+  });
+
+  test('a key that overruns what it shares with the description is refused, not cut', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'email', chave: 'a@b.co', valor: '5' }));
+    await page.type('#descricao', 'BOLO DE CENOURA COM COBERTURA DE CHOCOLATE E GRANULADO');
+    assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam 0)');
+    await page.click('#chave', { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    const key = 'loja.da.esquina@exemplo.com.br';
+    for (let typed = 1; typed <= key.length; ++typed) {
+      await page.keyboard.type(key[typed - 1]);
+      // Key and description fit the code's object up to 73 characters together.
+      const overrun = typed + 49 > 73;
+      await assertCodeOfFieldsOr(page, overrun ? { chave: 'Chave PIX e descrição muito longas (máximo 73 caracteres somadas)' } : null,
+                                 key.slice(0, typed));
+    }
+    assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam -24)');
+    await page.close();
+  });
+
+  test('an amount is read as written or refused with the reason, never with a sign or a letter dropped', async () => {
+    const fields = { tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' };
+    const page = await openPage(fragmentOf(fields));
+    // As typed, and the amount the code holds (written with a comma), or null for a refusal.
+    const cases = [
+      ['-5', null], ['1e3', null], ['5-', null], ['R$ 5', null], ['5,0,0', null],
+      ['1.999', null],                      // a point before three digits may group thousands
+      ['12.34,5', null],                    // points that group nothing
+      ['1234.5', '1234,5'], ['5.', '5'], ['1.234,56', '1234,56'], ['1.234.567', '1234567'],
+      ['0,5', '0,5'], ['7', '7'],
+    ];
+    for (const [typed, read] of cases) {
+      await page.click('#valor', { clickCount: 3 });
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type(typed);
+      assert.equal(await page.$eval('#valor', field => field.value), typed, 'the field keeps what was typed');
+      if (read === null) {
+        await assertCodeOfFieldsOr(page, invalid(typed), typed);
+      } else {
+        assert.equal(await pageCode(page), cliCode({ ...fields, valor: read }), typed);
+        assert.equal(await page.$eval('#erro-valor', note => note.hidden), true, typed);
+      }
+    }
+    await page.close();
+  });
+
+  test('fields the code refuses, kept on the device or linked, never keep the page from starting', async () => {
+    for (const amount of [',', '10000000000']) {
+      const context = await browser.createBrowserContext();
+      const page = await openPage('', 390, context);
+      await page.type('#chave', '12345678909');
+      await page.type('#valor', amount);
+      await assertCodeOfFieldsOr(page, amount === ',' ? invalid(amount) : tooLarge(amount));
+      await page.close();
+      const again = await openPage('', 390, context);
+      assert.equal(await again.$eval('#valor', field => field.value), amount);
+      await assertCodeOfFieldsOr(again, amount === ',' ? invalid(amount) : tooLarge(amount));
+      await context.close();
+    }
+    const context = await browser.createBrowserContext();
+    const linked = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '99999999999' }), 390, context);
+    await assertCodeOfFieldsOr(linked, tooLarge('99999999999'));
+    await context.close();
   });
 });
 

@@ -117,6 +117,7 @@ struct RefusedCase {
     const char* name;
     PixInput input;
     const char* messagePart;
+    PixField field;
 };
 
 class MontaPixRapidoRefuses : public testing::TestWithParam<RefusedCase> {};
@@ -136,17 +137,17 @@ TEST_P(MontaPixRapidoRefuses, ThrowsNamingTheField)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MontaPixRapidoRefuses,
     testing::Values(
-        RefusedCase{"EmptyAmount", {"k", "", "", "", "", ""}, "Valor inválido"},
-        RefusedCase{"Letters", {"k", "", "abc", "", "", ""}, "Valor inválido"},
-        RefusedCase{"ForeignSeparator", {"k", "", "1.90", "", "", ""}, "Valor inválido"},
-        RefusedCase{"Negative", {"k", "", "-1,00", "", "", ""}, "Valor inválido"},
-        RefusedCase{"KeyTooLong", {std::string(78, 'K'), "", "1", "", "", ""}, "Chave PIX muito longa"},
-        RefusedCase{"KeyOver99", {std::string(120, 'K'), "", "1", "", "", ""}, "Chave PIX muito longa"},
+        RefusedCase{"EmptyAmount", {"k", "", "", "", "", ""}, "Valor inválido", PixField::Amount},
+        RefusedCase{"Letters", {"k", "", "abc", "", "", ""}, "Valor inválido", PixField::Amount},
+        RefusedCase{"ForeignSeparator", {"k", "", "1.90", "", "", ""}, "Valor inválido", PixField::Amount},
+        RefusedCase{"Negative", {"k", "", "-1,00", "", "", ""}, "Valor inválido", PixField::Amount},
+        RefusedCase{"KeyTooLong", {std::string(78, 'K'), "", "1", "", "", ""}, "Chave PIX muito longa", PixField::Key},
+        RefusedCase{"KeyOver99", {std::string(120, 'K'), "", "1", "", "", ""}, "Chave PIX muito longa", PixField::Key},
         RefusedCase{"KeyAndDescriptionTooLong", {std::string(40, 'K'), std::string(34, 'D'), "1", "", "", ""},
-                    "Chave PIX e descrição"},
-        RefusedCase{"MerchantTooLong", {"k", "", "1", "", std::string(100, 'M'), ""}, "Nome do recebedor"},
-        RefusedCase{"CityTooLong", {"k", "", "1", "", "", std::string(100, 'C')}, "Cidade"},
-        RefusedCase{"TxidTooLong", {"k", "", "1", std::string(96, 'T'), "", ""}, "Identificador da transação"}),
+                    "Chave PIX e descrição", PixField::Key},
+        RefusedCase{"MerchantTooLong", {"k", "", "1", "", std::string(100, 'M'), ""}, "Nome do recebedor", PixField::Merchant},
+        RefusedCase{"CityTooLong", {"k", "", "1", "", "", std::string(100, 'C')}, "Cidade", PixField::City},
+        RefusedCase{"TxidTooLong", {"k", "", "1", std::string(96, 'T'), "", ""}, "Identificador da transação", PixField::Txid}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 99 "ã" are 198 bytes but 99 characters, so they fit.

@@ -1,18 +1,24 @@
 // What the page calls: the payment code, its QR symbol and the reader's report, from
 // the same libraries as the desktop program and dovrel-cli.
+#include "app/rules/CurrencyEntry.h"
+#include "app/rules/FieldLimits.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
-#include "cli/CodeReport.h"
+#include "brcode/PixKey.h"
 #include "pix/AsciiText.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
+#include "report/CodeReport.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 using emscripten::val;
@@ -28,6 +34,24 @@ constexpr std::array<std::pair<PixKeyKind, const char*>, 5> kKindWords{{
     {PixKeyKind::Random, "aleatoria"},
 }};
 
+// The page's fields by the values of the code they hold.
+constexpr std::array<std::pair<PixField, const char*>, 6> kFieldNames{{
+    {PixField::Key, "chave"},
+    {PixField::Description, "descricao"},
+    {PixField::Amount, "valor"},
+    {PixField::Txid, "txid"},
+    {PixField::Merchant, "nome"},
+    {PixField::City, "cidade"},
+}};
+
+std::string fieldName(PixField field)
+{
+    for (const auto& [each, name] : kFieldNames)
+        if (each == field)
+            return name;
+    return {};
+}
+
 std::string text(const val& fields, const char* name)
 {
     const val value = fields[name];
@@ -42,14 +66,92 @@ std::string pixKey(const std::string& kind, const std::string& field)
     return kind == "telefone" && !key.empty() ? CleanFoneNumber(key) : key;
 }
 
-// The word of the kind whose form key has, "" for none.
-std::string pixKeyKind(const std::string& key)
+// The key kinds that take digits alone, by the page's words for them: their masks and
+// what the page says while required digits are missing ("%1": how many).
+struct DigitKey {
+    const char* word;
+    std::string_view mask;
+    std::string_view missing;
+};
+
+constexpr DigitKey kDigitKeys[] = {
+    {"telefone", kTelefoneMask, "Digite o DDD e o número do telefone."},
+    {"cpf", kCpfMask, "Faltam %1 dígitos do CPF."},
+    {"cnpj", kCnpjMask, "Faltam %1 dígitos do CNPJ."},
+};
+
+val keyMasks()
 {
-    const PixKeyKind kind = classifyPixKey(key);
-    for (const auto& [each, word] : kKindWords)
-        if (each == kind)
-            return word;
+    val masks = val::object();
+    for (const DigitKey& key : kDigitKeys)
+        masks.set(key.word, std::string(key.mask));
+    return masks;
+}
+
+// Why digits typed into the field of the kind the page's word names give no key yet, ""
+// when none are typed, every required one is, or the kind takes no digits alone.
+std::string missingKeyDigits(const std::string& kindWord, int digits)
+{
+    for (const DigitKey& key : kDigitKeys)
+        if (kindWord == key.word) {
+            const int required = int(std::count(key.mask.begin(), key.mask.end(), '0'));
+            if (digits == 0 || digits >= required)
+                return {};
+            const std::size_t at = key.missing.find("%1");
+            return at == std::string_view::npos
+                       ? std::string(key.missing)
+                       : std::string(key.missing.substr(0, at)) + std::to_string(required - digits)
+                             + std::string(key.missing.substr(at + 2));
+        }
     return {};
+}
+
+// The area code and number a pasted or linked telephone text means, as the window's paste
+// rule reads it; null when it holds no Brazilian number.
+val phoneDigits(const std::string& text)
+{
+    const auto digits = PhoneDigitsOf(text);
+    return digits ? val(*digits) : val::null();
+}
+
+// Why key is none that a bank holds as a key of the kind the page's word names, "" when
+// it is one: the window's question before it generates.
+std::string keyProblem(const std::string& kindWord, const std::string& key)
+{
+    for (const auto& [kind, word] : kKindWords)
+        if (kindWord == word)
+            return pixKeyProblem(kind, key);
+    return {};
+}
+
+val lengthRule(LengthRule rule)
+{
+    val limits = val::object();
+    limits.set("limite", rule.limit);
+    limits.set("alerta", rule.redFrom);
+    return limits;
+}
+
+// The window's length rules of the text fields: {nome, cidade, txid} with the limit and the
+// length from which the counter warns, and how few characters of the budget the key and
+// the description share make the description's counter warn.
+val fieldLimits()
+{
+    val limits = val::object();
+    limits.set("nome", lengthRule(kPagadorRule));
+    limits.set("cidade", lengthRule(kCidadeRule));
+    limits.set("txid", lengthRule(kTxidRule));
+    limits.set("descricaoAlerta", kDescriptionRedMargin);
+    return limits;
+}
+
+// text with only what may be typed into the transaction identifier.
+std::string txidText(const std::string& text)
+{
+    std::string kept;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
+                 [](char ch) { return isTxidCharacter(static_cast<unsigned char>(ch)); });
+    return kept;
 }
 
 std::string asciiText(const std::string& utf8)
@@ -62,25 +164,33 @@ int freeTextRemaining(const std::string& key, const std::string& description)
     return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(toAscii(description).size()));
 }
 
-// {codigo} or {erro}: fields chave, descricao, valor, txid, nome, cidade, as typed.
-// An empty amount is zero, which is how the payment code leaves the amount to the payer.
-val paymentCode(const val& fields)
+val refusal(std::string_view message, PixField field)
 {
     val result = val::object();
+    result.set("erro", std::string(message));
+    result.set("campo", fieldName(field));
+    return result;
+}
+
+// {codigo}, or {erro, campo} with the message and the field it is about: fields chave,
+// descricao, valor, txid, nome, cidade, as typed. The amount is read as written with a
+// decimal comma or a point for it; an empty one is zero, which is how the payment code
+// leaves the amount to the payer.
+val paymentCode(const val& fields)
+{
     const std::string key = text(fields, "chave");
-    if (key.empty()) {
-        result.set("erro", std::string(kMensagemChaveEmBranco));
-        return result;
-    }
-    const std::string amount = text(fields, "valor");
+    if (key.empty())
+        return refusal(kMensagemChaveEmBranco, PixField::Key);
+    const std::string amount = DecimalCommaAmount(text(fields, "valor"));
     try {
+        val result = val::object();
         result.set("codigo", CompletaPix(MontaPixRapido(key, text(fields, "descricao"), amount.empty() ? "0" : amount,
                                                         text(fields, "txid"), text(fields, "nome"),
                                                         text(fields, "cidade"), RegionalSettings::brazilian())));
+        return result;
     } catch (const PixError& error) {
-        result.set("erro", std::string(error.what()));
+        return refusal(error.what(), error.field());
     }
-    return result;
 }
 
 // The symbol every picture of a payment code has: the smallest version that holds the
@@ -136,7 +246,12 @@ std::string sourceFailure(const std::string& source, const std::string& message,
 EMSCRIPTEN_BINDINGS(dovrel)
 {
     emscripten::function("pixKey", &pixKey);
-    emscripten::function("pixKeyKind", &pixKeyKind);
+    emscripten::function("keyMasks", &keyMasks);
+    emscripten::function("missingKeyDigits", &missingKeyDigits);
+    emscripten::function("phoneDigits", &phoneDigits);
+    emscripten::function("keyProblem", &keyProblem);
+    emscripten::function("fieldLimits", &fieldLimits);
+    emscripten::function("txidText", &txidText);
     emscripten::function("asciiText", &asciiText);
     emscripten::function("freeTextRemaining", &freeTextRemaining);
     emscripten::function("paymentCode", &paymentCode);

@@ -1,6 +1,6 @@
 // The picture reader, a module of its own: ZXing-cpp is most of the page's code, and
 // only "Ler código" needs it, so the page loads it when a picture is chosen.
-#include "cli/SymbolTexts.h"
+#include "qrcode/reader/SymbolTexts.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

@@ -5,26 +5,15 @@ import { symbolSvg, symbolPng } from './qrsymbol.js';
 import { FIELDS, readFragment, writeFragment } from './fragment.js';
 import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
 
-// The key kinds: the field's caption, its mask ("0" a required digit, "9" an optional
-// one, anything else shown as it is) and what to say when the key has not that form.
+// The key kinds: the field's caption and the phone's keyboard for it.
 const KEY_KINDS = {
-  email: { rotulo: 'E-mail', teclado: 'email',
-           forma: 'Este e-mail não parece válido: confira o endereço.' },
-  telefone: { rotulo: 'Telefone com DDD', teclado: 'tel', mascara: '(99)00000-0000',
-              forma: 'Telefone Pix tem DDD e número (10 ou 11 dígitos): confira.' },
-  cpf: { rotulo: 'CPF', teclado: 'numeric', mascara: '000.000.000-00',
-         forma: 'Os dígitos verificadores deste CPF não conferem: confira o número.' },
-  cnpj: { rotulo: 'CNPJ', teclado: 'numeric', mascara: '00.000.000/0000-00',
-          forma: 'Os dígitos verificadores deste CNPJ não conferem: confira o número.' },
-  aleatoria: { rotulo: 'Chave aleatória', teclado: 'text',
-               forma: 'Chave aleatória tem 36 caracteres, minúsculas e hífens (8-4-4-4-12): confira.' },
+  email: { rotulo: 'E-mail', teclado: 'email' },
+  telefone: { rotulo: 'Telefone com DDD', teclado: 'tel' },
+  cpf: { rotulo: 'CPF', teclado: 'numeric' },
+  cnpj: { rotulo: 'CNPJ', teclado: 'numeric' },
+  aleatoria: { rotulo: 'Chave aleatória', teclado: 'text' },
 };
 
-// Limits of the text fields, in characters of the code; the counter turns red from `alerta` on.
-const TEXT_LIMITS = { nome: { limite: 25, alerta: 10 }, cidade: { limite: 15, alerta: 10 },
-                      txid: { limite: 25, alerta: 18 } };
-// The description turns red when this few characters of the shared budget are left.
-const DESCRIPTION_ALERT = 5;
 // Pictures larger than this (in pixels, either side) are scaled down before reading.
 const MAX_PICTURE_SIDE = 2048;
 // White border drawn around a picture, so a symbol cut close still has its quiet zone.
@@ -34,6 +23,8 @@ const STORED_FIELDS = 'dovrel-campos';
 
 const $ = id => document.getElementById(id);
 let dovrel;             // the WebAssembly module
+let limits;             // the window's length limits of the text fields (fieldLimits)
+let masks;              // the window's masks of the key fields that take digits (keyMasks)
 let pictureReader;      // the picture reader's module, loaded when first needed
 let keyByKind = {};     // each kind keeps its own key, as each tab page of the window does
 let current = null;     // { codigo, simbolo } of the code on screen
@@ -43,8 +34,15 @@ function kind() {
   return document.querySelector('input[name="tipo"]:checked').value;
 }
 
+// The mask of the chosen kind's field ("0" a required digit, "9" an optional one, anything
+// else shown as it is), "" for a kind typed freely.
+function keyMask() {
+  return masks[kind()] || '';
+}
+
+// How many digits mask holds, required and optional.
 function maskDigits(mask) {
-  return { required: [...mask].filter(c => c === '0').length, max: [...mask].filter(c => c === '0' || c === '9').length };
+  return [...mask].filter(c => c === '0' || c === '9').length;
 }
 
 // Digits laid into the mask from the left; literals appear once a digit follows them.
@@ -69,51 +67,31 @@ function cutTo(text, limit) {
 
 // What the key field yields: the digits alone for a masked kind.
 function keyFieldValue() {
-  const mask = KEY_KINDS[kind()].mascara;
-  return mask ? $('chave').value.replace(/\D/g, '') : $('chave').value;
+  return keyMask() ? $('chave').value.replace(/\D/g, '') : $('chave').value;
 }
 
 function showKeyField() {
   const keyKind = KEY_KINDS[kind()];
+  const mask = keyMask();
   const value = keyByKind[kind()] || '';
   $('rotulo-chave').textContent = keyKind.rotulo;
   $('chave').inputMode = keyKind.teclado;
-  $('chave').placeholder = keyKind.mascara ? keyKind.mascara.replace(/[09]/g, '_') : '';
-  $('chave').value = keyKind.mascara ? applyMask(keyKind.mascara, value) : value;
+  $('chave').placeholder = mask.replace(/[09]/g, '_');
+  $('chave').value = mask ? applyMask(mask, value) : value;
 }
 
-// A telephone number as people paste it: "+55 (11) 99876-5432", "0055 11...", "011 9...".
-// Beyond the 11 digits of area code and number, a country code 55 and a trunk 0 go.
-function phoneDigits(text) {
-  let digits = text.replace(/\D/g, '');
-  if (/^\s*\+/.test(text) || digits.length > 11) digits = digits.replace(/^0{0,2}55/, '');
-  if (digits.length > 11 || /^0\d{10}$/.test(digits)) digits = digits.replace(/^0+/, '');
-  return digits;
-}
-
-// The entry rules, applied to typed, pasted and linked text alike.
+// The entry rules, applied to typed, pasted and linked text alike. The amount has none:
+// it stays as written, and the module reads it or says why not.
 const RULES = {
   chave(value) {
-    const keyKind = KEY_KINDS[kind()];
-    if (keyKind.mascara) {
-      const typed = kind() === 'telefone' ? phoneDigits(value) : value.replace(/\D/g, '');
-      const digits = typed.slice(0, maskDigits(keyKind.mascara).max);
-      return applyMask(keyKind.mascara, digits);
-    }
+    const mask = keyMask();
+    if (mask)
+      return applyMask(mask, value.replace(/\D/g, '').slice(0, maskDigits(mask)));
     return kind() === 'email' ? value.toLowerCase() : value;
   },
-  valor(value) {
-    // Digits and one decimal comma; a point is the comma of a keyboard without one,
-    // unless a comma is there too, and then it groups thousands.
-    let text = value.includes(',') ? value.replace(/\./g, '') : value.replace(/\./g, ',');
-    text = text.replace(/[^\d,]/g, '');
-    const comma = text.indexOf(',');
-    if (comma >= 0) text = text.slice(0, comma + 1) + text.slice(comma + 1).replace(/,/g, '').slice(0, 2);
-    return text;
-  },
-  nome: value => cutTo(value.toUpperCase(), TEXT_LIMITS.nome.limite),
-  cidade: value => cutTo(value.toUpperCase(), TEXT_LIMITS.cidade.limite),
-  txid: value => cutTo(value.replace(/[^0-9A-Za-z]/g, '').toUpperCase(), TEXT_LIMITS.txid.limite),
+  nome: value => cutTo(value.toUpperCase(), limits.nome.limite),
+  cidade: value => cutTo(value.toUpperCase(), limits.cidade.limite),
+  txid: value => cutTo(dovrel.txidText(value).toUpperCase(), limits.txid.limite),
   descricao(value) {
     // Within the budget the key and the description share; a key made longer later
     // may overrun it, which the counter shows.
@@ -141,12 +119,13 @@ function setCounter(name, left, alert) {
 }
 
 function showCounters() {
-  for (const [name, rule] of Object.entries(TEXT_LIMITS)) {
+  for (const name of ['nome', 'cidade', 'txid']) {
+    const rule = limits[name];
     const length = asciiLength($(name).value);
     setCounter(name, rule.limite - length, length >= rule.alerta);
   }
   const left = dovrel.freeTextRemaining(currentKey(), $('descricao').value);
-  setCounter('descricao', left, left < DESCRIPTION_ALERT);
+  setCounter('descricao', left, left < limits.descricaoAlerta);
   for (const name of ['nome', 'cidade', 'descricao']) {
     const note = document.querySelector(`[data-ascii="${name}"]`);
     const ascii = dovrel.asciiText($(name).value);
@@ -159,15 +138,14 @@ function showMessage(id, text) {
   $(id).hidden = !text;
 }
 
-// The reason no code can be made from the key field yet, if any.
-function incompleteKey() {
-  const keyKind = KEY_KINDS[kind()];
-  if (!keyKind.mascara) return '';
-  const digits = keyFieldValue().length;
-  const { required } = maskDigits(keyKind.mascara);
-  if (digits === 0 || digits >= required) return '';
-  return kind() === 'telefone' ? 'Digite o DDD e o número do telefone.'
-                               : `Faltam ${required - digits} dígitos do ${keyKind.rotulo}.`;
+// A refusal shows beside its field, which is marked invalid; the other fields are cleared.
+function showRefusal(field, text) {
+  for (const name of FIELDS.filter(name => name !== 'tipo')) {
+    const message = name === field ? text : '';
+    showMessage(`erro-${name}`, message);
+    if (message) $(name).setAttribute('aria-invalid', 'true');
+    else $(name).removeAttribute('aria-invalid');
+  }
 }
 
 // The last fields stay on the device, for the page opened again from the home screen
@@ -188,12 +166,12 @@ function update() {
   history.replaceState(null, '', link === '#' ? location.pathname : link);
   remember(link);
 
-  const incomplete = incompleteKey();
-  const made = incomplete ? { erro: incomplete } : dovrel.paymentCode({ ...fields, chave: currentKey() });
+  const incomplete = dovrel.missingKeyDigits(kind(), keyFieldValue().length);
+  const made = incomplete ? { erro: incomplete, campo: 'chave' } : dovrel.paymentCode({ ...fields, chave: currentKey() });
   const key = currentKey();
-  const formKind = key ? dovrel.pixKeyKind(key) : kind();
-  showMessage('ajuda-chave', !incomplete && key && formKind !== kind() ? KEY_KINDS[kind()].forma : '');
-  showMessage('erro', made.erro);
+  showMessage('ajuda-chave', !incomplete && key ? dovrel.keyProblem(kind(), key) : '');
+  showRefusal(made.campo, made.erro);
+  showMessage('erro', '');
   const symbol = made.codigo ? dovrel.qrSymbol(made.codigo) : null;
   if (made.codigo && !symbol) showMessage('erro', 'O código é longo demais para um símbolo QR: encurte os textos.');
   current = symbol ? { codigo: made.codigo, simbolo: symbol } : null;
@@ -209,9 +187,11 @@ function fill(fields) {
   if (fields.tipo) document.querySelector(`input[name="tipo"][value="${fields.tipo}"]`).checked = true;
   keyByKind = {};
   showKeyField();
-  $('chave').value = RULES.chave(fields.chave || '');
+  const key = fields.chave || '';
+  $('chave').value = RULES.chave(kind() === 'telefone' ? dovrel.phoneDigits(key) ?? '' : key);
   previousDescription = '';
-  for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
+  $('valor').value = fields.valor || '';
+  for (const name of ['nome', 'cidade', 'txid', 'descricao'])
     $(name).value = RULES[name](fields[name] || '');
   previousDescription = $('descricao').value;
   update();
@@ -219,9 +199,9 @@ function fill(fields) {
 
 function onInput(event) {
   const field = event.target;
+  if (field.name === 'tipo') return; // its change event shows the kind's key first
   const rule = RULES[field.name];
-  if (!rule) return;
-  const ruled = rule(field.value);
+  const ruled = rule ? rule(field.value) : field.value;
   if (ruled !== field.value) {
     const fromEnd = field.value.length - field.selectionEnd;
     field.value = ruled;
@@ -229,6 +209,18 @@ function onInput(event) {
     field.setSelectionRange(caret, caret);
   }
   previousDescription = $('descricao').value;
+  update();
+}
+
+// A telephone number pasted as people write it ("+55 (11) 99876-5432", "0 21 11 ...")
+// replaces the field with the number it means; one that holds no Brazilian number is not
+// pasted, as in the window.
+function onKeyPaste(event) {
+  if (kind() !== 'telefone') return;
+  event.preventDefault();
+  const digits = dovrel.phoneDigits(event.clipboardData.getData('text/plain'));
+  if (digits === null) return;
+  $('chave').value = RULES.chave(digits);
   update();
 }
 
@@ -364,6 +356,8 @@ function onPicture(event) {
 
 async function start() {
   dovrel = await DovrelModule();
+  limits = dovrel.fieldLimits();
+  masks = dovrel.keyMasks();
   $('campos').addEventListener('input', onInput);
   $('campos').addEventListener('change', event => {
     if (event.target.name !== 'tipo') return;
@@ -371,6 +365,7 @@ async function start() {
     update();
   });
   $('campos').addEventListener('submit', event => event.preventDefault());
+  $('chave').addEventListener('paste', onKeyPaste);
   $('copiar').addEventListener('click', copyCode);
   $('baixar-png').addEventListener('click', async () => download(await symbolPng(current.simbolo, PNG_PIXELS_PER_MODULE), 'pix.png'));
   $('baixar-svg').addEventListener('click', () => download(new Blob([symbolSvg(current.simbolo)], { type: 'image/svg+xml' }), 'pix.svg'));

@@ -129,6 +129,20 @@ TEST(CurrencyEntryKeyTest, AKeyOverTheWholeAmountReplacesIt)
     }
 }
 
+// As written, and as read with a decimal comma: unchanged where the meaning is not plain.
+TEST(DecimalCommaAmount, ReadsAPointOnlyWhereItsMeaningIsPlain)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234.5", "1234,5"}, {"0.05", "0,05"}, {"5.", "5,"}, {"1.234,56", "1234,56"},
+        {"1.234.567", "1234567"}, {"12.345.678,9", "12345678,9"}, {"1234,5", "1234,5"}, {"", ""},
+        {"1.999", "1.999"},       // thousands or decimals
+        {"12.34,5", "12.34,5"},   // points that group nothing
+        {".5.", ".5."}, {".", "."}, {"-5.5", "-5.5"}, {"1e3", "1e3"}, {"5,0,0", "5,0,0"}, {"1.2.3", "1.2.3"},
+    };
+    for (const auto& [written, read] : cases)
+        EXPECT_EQ(DecimalCommaAmount(written), read) << written;
+}
+
 TEST(PixAmountLimit, TypedDigitsStopAtTheLargestAmount)
 {
     const struct {

@@ -1,3 +1,4 @@
 #include "pix/Payload.h"
 #  include <unistd.h>
 #include "Reader.h"
+#include <emscripten/val.h>

@@ -1,5 +1,5 @@
 #define ZX_USE_UTF8 1
-#include "cli/SymbolTexts.h"
+#include "qrcode/reader/SymbolTexts.h"
 
 #include <ZXing/ReadBarcode.h>
 

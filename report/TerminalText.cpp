@@ -1,4 +1,4 @@
-#include "cli/TerminalText.h"
+#include "report/TerminalText.h"
 #include "pix/Utf8.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "cli/JsonText.h"
+#include "report/JsonText.h"
 #include "pix/Utf8.h"
 
 #include <cstdio>

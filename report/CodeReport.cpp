@@ -1,6 +1,6 @@
-#include "cli/CodeReport.h"
-#include "cli/JsonText.h"
-#include "cli/TerminalText.h"
+#include "report/CodeReport.h"
+#include "report/JsonText.h"
+#include "report/TerminalText.h"
 
 #include <ostream>
 #include <string>
