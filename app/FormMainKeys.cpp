@@ -4,11 +4,11 @@
 #include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
+#include "app/RemainingPanel.h"
 #include "app/rules/CurrencyEntry.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/PixKey.h"
 
-#include <QLabel>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -145,10 +145,10 @@ void TFormMain::CalcChaveLivre(const QString& Chave, const QString& Livre)
     edChavePixMonitor->setText(Chave);
     mTamChave = KeyTemplateLength(int(Chave.size()));
     mTextoLivre = FreeTextRemaining(int(Chave.size()), int(Livre.size()));
-    plTextoLivre->setText(QString::number(mTextoLivre));
+    plTextoLivre->SetRemaining(mTextoLivre);
 }
 
-QChar TFormMain::LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar Key)
+QChar TFormMain::LimitLength(EditField* field, RemainingPanel* panel, LengthRule rule, QChar Key)
 {
     const int length = int(field->text().size());
     if (length < rule.limit)
@@ -159,9 +159,9 @@ QChar TFormMain::LimitLength(EditField* field, QLabel* panel, LengthRule rule, Q
     return Key;
 }
 
-void TFormMain::ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field)
+void TFormMain::ShowRemaining(RemainingPanel* panel, LengthRule rule, const QLineEdit* field)
 {
-    panel->setText(QString::number(rule.limit - field->text().size()));
+    panel->SetRemaining(rule.limit - field->text().size());
 }
 
 QChar TFormMain::edCidadeKeyPress(QChar Key)

@@ -114,7 +114,10 @@ void TFormSendMail::buildControls()
     memEmailMSG->setPlainText(defaultHtmlTemplateLines().join(QLatin1Char('\n')));
     auto* messageLayout = new QVBoxLayout(TabSheet2);
     messageLayout->addWidget(memEmailMSG);
-    pgEmail->addTab(TabSheet2, QStringLiteral("Mensagem"));
+    const QString messageCaption = QStringLiteral("Mensagem");
+    pgEmail->addTab(TabSheet2, messageCaption);
+    // The page's caption is the template's only label.
+    memEmailMSG->setAccessibleName(messageCaption);
 
     Panel1 = new QFrame(this);
     Label5 = new QLabel(QStringLiteral("Leia com atenção: ative o envio por app \n"

@@ -6,6 +6,7 @@
 #include "tests/support/QrDecodeImage.h"
 #include "mail/window/TFormSendMail.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -398,6 +399,36 @@ TEST_F(TFormSendMailTest, SaysWhyThePasswordWentUnusedWithoutSsl)
         << log(*window).join('\n').toStdString();
     EXPECT_TRUE(server.messages().isEmpty());
 }
+
+struct HeardField {
+    const char* field;
+    QString name;
+};
+
+class HeardFieldTest : public TFormSendMailTest, public ::testing::WithParamInterface<HeardField> {};
+
+// What a screen reader names each input (Qt's accessibility interfaces feed AT-SPI and UI Automation).
+TEST_P(HeardFieldTest, EveryInputIsNamedByItsLabel)
+{
+    auto window = openWindow();
+    auto* field = window->findChild<QWidget*>(GetParam().field);
+    ASSERT_NE(field, nullptr);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, HeardFieldTest,
+    ::testing::Values(HeardField{"edLogin", "Login"}, HeardField{"edSenha", "Senha"},
+                      HeardField{"edRemetente", "E-mail do remetente (se o login não for um e-mail)"},
+                      HeardField{"edSMTP", "Servidor SMTP *"}, HeardField{"edPorta", "Porta"},
+                      HeardField{"chkSSL", "Usar SSL"}, HeardField{"cbShowSenha", "Exibir"},
+                      HeardField{"edReceipt", "Destinatário"}, HeardField{"edAssunto", "Assunto"},
+                      HeardField{"edImageQrCode", "Arquivo Imagem QrCode"}, HeardField{"edCodigoQrCode", "Código QrCode"},
+                      HeardField{"mLogMemo", "Log"}, HeardField{"memEmailMSG", "Mensagem"},
+                      HeardField{"btnSendMail", "Enviar"}),
+    [](const auto& info) { return std::string(info.param.field); });
 
 TEST_F(TFormSendMailTest, ReportsAnUnreadablePortWithoutSending)
 {
