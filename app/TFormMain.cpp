@@ -80,10 +80,12 @@ RemainingPanel* remainingPanel(QWidget* parent, int left, int top, const QString
     return placed(new RemainingPanel(whatIsLeft, parent), left, top, 21, 23);
 }
 
-// An Alt shortcut for the buttons whose caption has no letter to underline.
+// An Alt shortcut for the buttons whose caption has no letter to underline: their hint shows it.
 void setAltShortcut(QPushButton* button, Qt::Key key)
 {
     button->setShortcut(QKeySequence(Qt::ALT | key));
+    button->setToolTip(button->toolTip().trimmed() + QStringLiteral(" (")
+                       + button->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
 }
 
 QPushButton* button(QWidget* parent, QRect place, const QString& caption, const QString& hint, int picture)
@@ -137,12 +139,12 @@ TFormMain::~TFormMain() = default;
 void TFormMain::CreateControls()
 {
     PagePix = placed(new QTabWidget(this), 0, 0, width(), 69);
-    edEmail = editField(keyPage(PagePix, QStringLiteral("E-Mail")), {15, 10, 210, 21}, kPlaceholderEmail);
+    edEmail = editField(keyPage(PagePix, QStringLiteral("E-&Mail")), {15, 10, 210, 21}, kPlaceholderEmail);
     edEmail->SetLetterCase(EditField::LetterCase::Lower);
-    edTelefone = placed(new MaskedEdit(kTelefoneMask, keyPage(PagePix, QStringLiteral("Telefone"))), 15, 10, 98, 21);
-    edCPF = placed(new MaskedEdit(kCpfMask, keyPage(PagePix, QStringLiteral("CPF"))), 15, 10, 95, 21);
-    edCnpj = placed(new MaskedEdit(kCnpjMask, keyPage(PagePix, QStringLiteral("CNPJ"))), 15, 11, 114, 21);
-    edChaveAleatoria = editField(keyPage(PagePix, QStringLiteral("Chave Aleatória")), {12, 11, 257, 21}, {});
+    edTelefone = placed(new MaskedEdit(kTelefoneMask, keyPage(PagePix, QStringLiteral("Tele&fone"))), 15, 10, 98, 21);
+    edCPF = placed(new MaskedEdit(kCpfMask, keyPage(PagePix, QStringLiteral("&CPF"))), 15, 10, 95, 21);
+    edCnpj = placed(new MaskedEdit(kCnpjMask, keyPage(PagePix, QStringLiteral("C&NPJ"))), 15, 11, 114, 21);
+    edChaveAleatoria = editField(keyPage(PagePix, QStringLiteral("Chave &Aleatória")), {12, 11, 257, 21}, {});
     edTelefone->SetPasteRule([](const QString& text) -> std::optional<QString> {
         if (const auto digits = PhoneDigitsOf(text.toStdString()))
             return QString::fromStdString(*digits);
@@ -159,6 +161,7 @@ void TFormMain::CreateControls()
     edChavePixMonitor = editField(this, {83, 85, 292, 21}, {});
     caption->setBuddy(edChavePixMonitor);
     makeReadOnlyField(edChavePixMonitor);
+    edChavePixMonitor->setFocusPolicy(Qt::ClickFocus);
 
     caption = label(this, 34, 120, QStringLiteral("Valor PIX"));
     // The design amount 1,89, written with the user's decimal separator.
@@ -194,9 +197,10 @@ void TFormMain::CreateControls()
     plCidade = remainingPanel(this, 255, 225, QStringLiteral("caracteres restantes da cidade"));
     label(this, 289, 229, expired, true);
 
-    // These three are kept as loaded: their entry rules only report.
+    // These three are kept as loaded: their entry rules only report. Tab passes them by.
     for (EditField* field : {edDescritivo, edPagador, edCidade}) {
         field->setReadOnly(true);
+        field->setFocusPolicy(Qt::ClickFocus);
         field->SetLetterCase(EditField::LetterCase::Upper);
     }
     EdTEXID->SetLetterCase(EditField::LetterCase::Upper);
