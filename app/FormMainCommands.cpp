@@ -8,11 +8,11 @@
 #include "app/RecipientDialog.h"
 #include "app/rules/KeySelection.h"
 #include "mail/window/TFormSendMail.h"
+#include "picture/PixPosterText.h"
 #include "pix/Amount.h"
 #include "pix/PixPayload.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QDesktopServices>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -26,6 +26,15 @@ constexpr const char* kDefaultValidatorUrl = "https://pix.nascent.com.br/tools/p
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Whom a code pays and how much, as a screen reader says the picture: empty for no code.
+QString paymentOf(const QString& code)
+{
+    const auto text = PosterTextOf(code.toStdString());
+    if (!text)
+        return {};
+    return QStringLiteral("Pix para %1 (%2): %3").arg(text->merchant, text->city, text->amount);
 }
 
 } // namespace
@@ -118,6 +127,9 @@ void TFormMain::ShowCodeState()
     EditResultPix->setEnabled(current);
     EditResultPix->setToolTip(notice);
     QrCodeImg->SetNotice(notice);
+    QStringList description{paymentOf(EditResultPix->text()), notice};
+    description.removeAll(QString());
+    QrCodeImg->setAccessibleDescription(description.join(QStringLiteral(". ")));
 }
 
 bool TFormMain::CodeOfFields()

@@ -4,12 +4,12 @@
 #include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
+#include "app/RemainingPanel.h"
 #include "app/rules/CurrencyEntry.h"
 #include "app/rules/FieldLimits.h"
 #include "app/rules/KeySelection.h"
 #include "brcode/PixKey.h"
 
-#include <QLabel>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -54,7 +54,8 @@ QString phoneKey(const QString& digits)
 
 } // namespace
 
-// The key pages in tab order, one row a key kind: the tab's caption; the field on it (its
+// The key pages in tab order, one row a key kind: the tab's caption (its Alt letter after
+// "&"); the field on it (its
 // name, its mask when the key is digits only, its place and first text, the member that holds
 // it and the handler its Exit calls); and the key an entry gives.
 struct TFormMain::KeyPage {
@@ -72,18 +73,18 @@ struct TFormMain::KeyPage {
 std::span<const TFormMain::KeyPage> TFormMain::KeyPages()
 {
     static const KeyPage pages[] = {
-        {PixKeyKind::Email, "E-Mail", "edEmail", {}, {15, 10, 210, 21}, kPlaceholderEmail,
+        {PixKeyKind::Email, "E-&Mail", "edEmail", {}, {15, 10, 210, 21}, kPlaceholderEmail,
          [](TFormMain& form, EditField* field) { form.edEmail = field; }, &TFormMain::edEmailExit, asTyped},
-        {PixKeyKind::Phone, "Telefone", "edTelefone", kTelefoneMask, {15, 10, 98, 21}, "",
+        {PixKeyKind::Phone, "Tele&fone", "edTelefone", kTelefoneMask, {15, 10, 98, 21}, "",
          [](TFormMain& form, EditField* field) { form.edTelefone = static_cast<MaskedEdit*>(field); },
          &TFormMain::edTelefoneExit, phoneKey},
-        {PixKeyKind::Cpf, "CPF", "edCPF", kCpfMask, {15, 10, 95, 21}, "",
+        {PixKeyKind::Cpf, "&CPF", "edCPF", kCpfMask, {15, 10, 95, 21}, "",
          [](TFormMain& form, EditField* field) { form.edCPF = static_cast<MaskedEdit*>(field); },
          &TFormMain::edCPFExit, asTyped},
-        {PixKeyKind::Cnpj, "CNPJ", "edCnpj", kCnpjMask, {15, 11, 114, 21}, "",
+        {PixKeyKind::Cnpj, "C&NPJ", "edCnpj", kCnpjMask, {15, 11, 114, 21}, "",
          [](TFormMain& form, EditField* field) { form.edCnpj = static_cast<MaskedEdit*>(field); },
          &TFormMain::edCnpjExit, asTyped},
-        {PixKeyKind::Random, "Chave Aleatória", "edChaveAleatoria", {}, {12, 11, 257, 21}, "",
+        {PixKeyKind::Random, "Chave &Aleatória", "edChaveAleatoria", {}, {12, 11, 257, 21}, "",
          [](TFormMain& form, EditField* field) { form.edChaveAleatoria = field; }, &TFormMain::edChaveAleatoriaExit,
          asTyped},
     };
@@ -102,6 +103,8 @@ void TFormMain::CreateKeyPages()
         if (*row.firstText)
             field->setText(QString::fromUtf8(row.firstText));
         field->setObjectName(QLatin1String(row.fieldName));
+        // Labelled by its page alone, for screen readers.
+        field->setAccessibleName(PagePix->tabText(PagePix->count() - 1).remove(QLatin1Char('&')));
         row.hold(*this, field);
         mKeyFields.push_back(field);
     }
@@ -214,10 +217,10 @@ void TFormMain::CalcChaveLivre(const QString& Chave, const QString& Livre)
     edChavePixMonitor->setText(Chave);
     mTamChave = KeyTemplateLength(int(Chave.size()));
     mTextoLivre = FreeTextRemaining(int(Chave.size()), int(Livre.size()));
-    plTextoLivre->setText(QString::number(mTextoLivre));
+    plTextoLivre->SetRemaining(mTextoLivre);
 }
 
-QChar TFormMain::LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar Key)
+QChar TFormMain::LimitLength(EditField* field, RemainingPanel* panel, LengthRule rule, QChar Key)
 {
     const int length = int(field->text().size());
     if (length < rule.limit)
@@ -228,9 +231,9 @@ QChar TFormMain::LimitLength(EditField* field, QLabel* panel, LengthRule rule, Q
     return Key;
 }
 
-void TFormMain::ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field)
+void TFormMain::ShowRemaining(RemainingPanel* panel, LengthRule rule, const QLineEdit* field)
 {
-    panel->setText(QString::number(rule.limit - field->text().size()));
+    panel->SetRemaining(rule.limit - field->text().size());
 }
 
 QChar TFormMain::edCidadeKeyPress(QChar Key)

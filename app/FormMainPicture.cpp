@@ -33,8 +33,9 @@ void TFormMain::btrnCopyQrCodeImgClick()
     if (!CodeOfFields())
         return;
     try {
-        // What the box holds at natural size from its top-left corner, whatever the stretch.
-        QImage picture(QrCodeImg->size(), QImage::Format_RGB32);
+        // What the box holds at natural size from its top-left corner, whatever the stretch;
+        // larger than the box when the symbol is, as a cut symbol cannot be read.
+        QImage picture(QrCodeImg->size().expandedTo(QrCodeImg->Picture().size()), QImage::Format_RGB32);
         picture.fill(Qt::white);
         if (!QrCodeImg->Picture().isNull()) {
             QPainter painter(&picture);

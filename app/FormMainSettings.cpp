@@ -6,7 +6,6 @@
 #include "app/MaskedEdit.h"
 #include "pix/Amount.h"
 
-#include <QLabel>
 
 #include <vector>
 

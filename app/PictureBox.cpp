@@ -1,5 +1,6 @@
 #include "app/PictureBox.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -7,9 +8,23 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+namespace {
+
+// Screen readers meet the box as a picture, not as an empty pane.
+QAccessibleInterface* pictureInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("PictureBox") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
 PictureBox::PictureBox(QWidget* parent)
     : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(pictureInterface), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
 }
 

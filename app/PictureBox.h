@@ -7,6 +7,7 @@
 // Shows a picture centred at its own size (cut at the edges when larger), or
 // stretched over the whole box without keeping proportions. It takes the focus (Tab or
 // a click) and opens its context menu from the keyboard too: the menu key or Shift+F10.
+// Screen readers meet it as a picture with its accessible name and description.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:

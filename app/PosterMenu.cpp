@@ -123,7 +123,8 @@ void PosterMenu::SavePicture()
     if (path.isEmpty())
         return;
     ShowingFailure([&] {
-        WriteSymbolPicture(PixSymbolPicture(picture), path);
+        const QImage printable = PrintablePixPicture(picture);
+        WriteSymbolPicture(PixSymbolPicture(printable), path);
         mShowMessage(QStringLiteral("Imagem salva em ") + path);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The QR picture's context menu: "Imprimir..." and "Salvar PDF..." make a poster of the
-// code on screen, "Salvar imagem..." writes the picture itself as PNG or SVG.
+// code on screen, "Salvar imagem..." writes the picture itself as PNG or SVG, large
+// enough to print and send.
 #include "picture/PixPoster.h"
 
 #include <QImage>

@@ -5,6 +5,7 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
+#include "app/RemainingPanel.h"
 #include "app/rules/KeySelection.h"
 #include "pix/Amount.h"
 #include "ui/ReadOnlyField.h"
@@ -19,6 +20,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -67,35 +69,26 @@ EditField* editField(QWidget* parent, QRect place, const QString& text)
     return field;
 }
 
-void setBackground(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+RemainingPanel* remainingPanel(QWidget* parent, int left, int top, const QString& whatIsLeft)
 {
-    QPalette colors = widget->palette();
-    colors.setColor(role, color);
-    widget->setPalette(colors);
-    widget->setAutoFillBackground(true);
+    return placed(new RemainingPanel(whatIsLeft, parent), left, top, 21, 23);
 }
 
-// A small yellow panel showing how many characters are left.
-QLabel* remainingPanel(QWidget* parent, int left, int top)
-{
-    auto* panel = placed(new QLabel(QStringLiteral("99"), parent), left, top, 21, 23);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setToolTip(QStringLiteral("Restando"));
-    setBackground(panel, QPalette::Window, Qt::yellow);
-    return panel;
-}
-
-// An Alt shortcut for the buttons whose caption has no letter to underline.
+// An Alt shortcut for the buttons whose caption has no letter to underline: their hint shows it.
 void setAltShortcut(QPushButton* button, Qt::Key key)
 {
     button->setShortcut(QKeySequence(Qt::ALT | key));
+    button->setToolTip(button->toolTip().trimmed() + QStringLiteral(" (")
+                       + button->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
 }
 
 QPushButton* button(QWidget* parent, QRect place, const QString& caption, const QString& hint, int picture)
 {
     auto* widget = placed(new QPushButton(caption, parent), place.x(), place.y(), place.width(), place.height());
     widget->setToolTip(hint);
+    // Signs alone (">>", "?") say nothing read aloud: the hint names the button.
+    if (!std::any_of(caption.begin(), caption.end(), [](QChar ch) { return ch.isLetter(); }))
+        widget->setAccessibleName(hint.trimmed());
     widget->setIcon(QIcon(QString::fromLatin1(kButtonPictures[picture])));
     widget->setIconSize(QSize(32, 32));
     return widget;
@@ -134,42 +127,51 @@ void TFormMain::CreateControls()
     PagePix->setGeometry(0, 0, width(), 69);
     CreateKeyPages();
 
-    label(this, 27, 88, QStringLiteral("Chave PIX"));
+    // Each caption is its field's buddy, which names the field for screen readers.
+    QLabel* caption = label(this, 27, 88, QStringLiteral("Chave PIX"));
     edChavePixMonitor = editField(this, {83, 85, 292, 21}, {});
+    caption->setBuddy(edChavePixMonitor);
     makeReadOnlyField(edChavePixMonitor);
+    edChavePixMonitor->setFocusPolicy(Qt::ClickFocus);
 
-    label(this, 34, 120, QStringLiteral("Valor PIX"));
+    caption = label(this, 34, 120, QStringLiteral("Valor PIX"));
     // The design amount 1,89, written with the user's decimal separator.
     edValorPix = placed(new CurrencyEntryField(this), 83, 117, 73, 21);
+    caption->setBuddy(edValorPix);
     edValorPix->setText(QString::fromStdString(formatAmount(Amount{189}, mRegional)));
     edValorPix->setAlignment(Qt::AlignRight);
     btnRecebedor = placed(new QPushButton(QStringLiteral("&Dados do recebedor..."), this), 302, 112, 145, 27);
     btnRecebedor->setToolTip(QStringLiteral("Nome, cidade e descrição que vão no código Pix"));
 
     const QString expired = QStringLiteral("(Caducaram - Evite usar !)");
-    label(this, 11, 146, QStringLiteral("Descritivo PIX"));
+    caption = label(this, 11, 146, QStringLiteral("Descritivo PIX"));
     edDescritivo = editField(this, {83, 144, 166, 21}, QStringLiteral("***"));
-    plTextoLivre = remainingPanel(this, 255, 140);
+    caption->setBuddy(edDescritivo);
+    plTextoLivre = remainingPanel(this, 255, 140, QStringLiteral("caracteres restantes da descrição"));
     label(this, 288, 147, expired, true);
 
-    label(this, 30, 171, QStringLiteral("Merchant"));
+    caption = label(this, 30, 171, QStringLiteral("Merchant"));
     edPagador = editField(this, {83, 171, 166, 21}, QStringLiteral("***"));
-    plMarchant = remainingPanel(this, 255, 169);
+    caption->setBuddy(edPagador);
+    plMarchant = remainingPanel(this, 255, 169, QStringLiteral("caracteres restantes do nome"));
     label(this, 290, 176, expired, true);
 
-    label(this, 16, 201, QStringLiteral("Identificador"));
+    caption = label(this, 16, 201, QStringLiteral("Identificador"));
     EdTEXID = editField(this, {83, 198, 166, 21}, QStringLiteral("PED0001 "));
-    plTXID = remainingPanel(this, 255, 198);
+    caption->setBuddy(EdTEXID);
+    plTXID = remainingPanel(this, 255, 198, QStringLiteral("caracteres restantes do identificador"));
     label(this, 288, 201, QStringLiteral("(Opcional - Cod. Prod/SKU)"), true);
 
-    label(this, 50, 228, QStringLiteral("Praça"));
+    caption = label(this, 50, 228, QStringLiteral("Praça"));
     edCidade = editField(this, {83, 225, 166, 21}, QStringLiteral("***"));
-    plCidade = remainingPanel(this, 255, 225);
+    caption->setBuddy(edCidade);
+    plCidade = remainingPanel(this, 255, 225, QStringLiteral("caracteres restantes da cidade"));
     label(this, 289, 229, expired, true);
 
-    // These three are kept as loaded: their entry rules only report.
+    // These three are kept as loaded: their entry rules only report. Tab passes them by.
     for (EditField* field : {edDescritivo, edPagador, edCidade}) {
         field->setReadOnly(true);
+        field->setFocusPolicy(Qt::ClickFocus);
         field->SetLetterCase(EditField::LetterCase::Upper);
     }
     EdTEXID->SetLetterCase(EditField::LetterCase::Upper);
@@ -180,18 +182,22 @@ void TFormMain::CreateControls()
     Panel1 = placed(new QFrame(this), 83, 286, 210, 199);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QrCodeImg = placed(new PictureBox(Panel1), 1, 1, 208, 197);
+    QrCodeImg->setAccessibleName(QStringLiteral("QrCode do PIX"));
 
     Button1 = button(this, {13, 355, 64, 49}, QStringLiteral(">>"), QStringLiteral("Cria Código PIX"), 1);
     setAltShortcut(Button1, Qt::Key_G);
 
-    label(this, 302, 325, QStringLiteral("Símbolo"), true);
+    caption = label(this, 302, 325, QStringLiteral("Símbolo"), true);
     qrsymbolColor = placed(new ColorPicker(this), 302, 344, 145, 22);
-    label(this, 302, 398, QStringLiteral("Background"), true);
+    caption->setBuddy(qrsymbolColor);
+    caption = label(this, 302, 398, QStringLiteral("Background"), true);
     qrBGColor = placed(new ColorPicker(this), 301, 417, 145, 22);
+    caption->setBuddy(qrBGColor);
     cbCheckBox = placed(new QCheckBox(QStringLiteral("Esticar QrCode"), this), 302, 459, 97, 17);
 
-    label(this, 19, 494, QStringLiteral("QrCode Com CRC"));
+    caption = label(this, 19, 494, QStringLiteral("QrCode Com CRC"));
     EditResultPix = editField(this, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
+    caption->setBuddy(EditResultPix);
     makeReadOnlyField(EditResultPix);
     // Greyed while it is not the code of the fields, yet legible on the silver.
     QPalette resultColors = EditResultPix->palette();

@@ -25,10 +25,10 @@ class MaskedEdit;
 class PictureBox;
 class QCheckBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class RemainingPanel;
 
 inline constexpr const char* kApplicationTitle = "Dovrel";
 // The sample e-mail address the e-mail page and the key start with.
@@ -164,8 +164,8 @@ private:
     // False when the key in use has no valid form and the user chose not to generate.
     bool KeyAccepted();
     void TakeKey(const QString& key);
-    QChar LimitLength(EditField* field, QLabel* panel, LengthRule rule, QChar Key);
-    static void ShowRemaining(QLabel* panel, LengthRule rule, const QLineEdit* field);
+    QChar LimitLength(EditField* field, RemainingPanel* panel, LengthRule rule, QChar Key);
+    static void ShowRemaining(RemainingPanel* panel, LengthRule rule, const QLineEdit* field);
 
     SettingsFolders mSettingsFolders;
     RegionalSettings mRegional;
@@ -195,13 +195,13 @@ private:
     EditField* edChavePixMonitor;
     CurrencyEntryField* edValorPix;
     EditField* edDescritivo;
-    QLabel* plTextoLivre;
+    RemainingPanel* plTextoLivre;
     EditField* edPagador;
-    QLabel* plMarchant;
+    RemainingPanel* plMarchant;
     EditField* EdTEXID;
-    QLabel* plTXID;
+    RemainingPanel* plTXID;
     EditField* edCidade;
-    QLabel* plCidade;
+    RemainingPanel* plCidade;
     QFrame* Panel1;
     PictureBox* QrCodeImg;
     QPushButton* Button1;

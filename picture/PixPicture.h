@@ -21,9 +21,14 @@ void SetPixSymbolCode(TQRCode& symbol, const QByteArray& code);
 // That symbol at 3 pixels per module with a 4-module quiet zone.
 QImage RenderPixPicture(const QByteArray& code, const QColor& symbolColor, const QColor& backColor);
 
-// A picture RenderPixPicture made, with the colours it was painted in, to write as a
-// PNG or SVG file (picture/SymbolPictureFile.h).
+// A picture RenderPixPicture or PrintablePixPicture made, with its pixels per module and
+// the colours it was painted in, to write as a PNG or SVG file (picture/SymbolPictureFile.h).
 SymbolPicture PixSymbolPicture(const QImage& picture);
+
+// A picture RenderPixPicture made, at a size fit to print and send: the same modules,
+// quiet zone and colours, each module 10 pixels or more and the whole 512 pixels or more
+// across.
+QImage PrintablePixPicture(const QImage& picture);
 
 // Writes picture as a PNG file at path, whole or not at all; throws as WriteWholeFile
 // (picture/FileWriting.h).

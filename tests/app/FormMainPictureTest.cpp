@@ -76,6 +76,24 @@ TEST_F(FormMainTest, CopyPictureIsTheUnscaledSymbolTopLeftOnWhite)
     EXPECT_EQ(messages, QStringList{"Imagem do QrCode copiado com sucesso.\n Cole em seu aplicativo."});
 }
 
+// A cut symbol cannot be read: where the box is smaller than the symbol, the copy is not.
+TEST_F(FormMainTest, CopyPictureNeverCutsTheSymbol)
+{
+    writeSettings({"edChavePix: 12345678989"});
+    open();
+    auto* pictureBox = find<PictureBox>("QrCodeImg");
+    pictureBox->resize(120, 180);
+    QTest::mouseClick(find("btrnCopyQrCodeImg"), Qt::LeftButton);
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(159, 180));
+    EXPECT_EQ(copied.copy(0, 0, 159, 159).convertToFormat(QImage::Format_RGB32),
+              pictureBox->Picture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(copied.pixelColor(100, 170), QColor(Qt::white));
+    const auto decoded = decodeImage(copied);
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(decoded[0].bytes), kExampleCode);
+}
+
 TEST_F(FormMainTest, SavingWritesARealPngBesideTheProgram)
 {
     TFormMain& w = open();

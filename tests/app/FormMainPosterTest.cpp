@@ -135,14 +135,34 @@ TEST_P(SaveImageTest, WritesThePictureOnScreen)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QImage image;
+    // The picture on screen has 3 pixels per module and a quiet zone of 4 modules.
+    const QImage onScreen = picture->Picture();
+    const int modules = onScreen.width() / 3;
     if (c.file.endsWith(".svg", Qt::CaseInsensitive)) {
         EXPECT_TRUE(bytes.startsWith("<?xml")) << bytes.left(40).toStdString();
+        const QByteArray side = QByteArray::number(modules);
+        EXPECT_TRUE(bytes.contains("viewBox=\"0 0 " + side + " " + side + "\"")) << "vector, in modules";
+        EXPECT_FALSE(bytes.contains("<image"));
         SKIP_WITHOUT_PDF_TOOLS();
         image = renderSvg(path, 4);
     } else {
         EXPECT_TRUE(bytes.startsWith("\x89PNG"));
         image.loadFromData(bytes);
-        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), picture->Picture().convertToFormat(QImage::Format_RGB32));
+        // Fit to print and send: 10 pixels or more per module, 512 or more across.
+        ASSERT_EQ(image.width(), image.height());
+        ASSERT_EQ(image.width() % modules, 0);
+        const int scale = image.width() / modules;
+        EXPECT_GE(scale, 10);
+        EXPECT_GE(image.width(), 512);
+        for (int y = 0; y < modules; ++y)
+            for (int x = 0; x < modules; ++x) {
+                const QColor module = onScreen.pixelColor(x * 3, y * 3);
+                if (x < 4 || y < 4 || x >= modules - 4 || y >= modules - 4) {
+                    ASSERT_EQ(module, QColor(Qt::white)) << "quiet zone at module " << x << "," << y;
+                }
+                for (const QPoint corner : {QPoint(0, 0), QPoint(scale - 1, 0), QPoint(0, scale - 1), QPoint(scale - 1, scale - 1)})
+                    ASSERT_EQ(image.pixelColor(QPoint(x * scale, y * scale) + corner), module) << x << "," << y;
+            }
     }
     const auto decoded = decodeImage(image);
     ASSERT_EQ(decoded.size(), 1u);
