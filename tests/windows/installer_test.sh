@@ -1,33 +1,64 @@
 #!/usr/bin/env bash
-# The installer under Wine: a silent per-user install, the installed programs start, and the
-# uninstaller removes what was installed but the settings.
+# The installer under Wine: a silent per-user install (stripped files, the uninstall entry),
+# the installed programs run, and the uninstaller removes what was installed but the settings.
 #   installer_test.sh WINE_RUN WINE_PREFIX SETUP_EXE
 set -euo pipefail
 wine_run="$1" prefix="$2" setup="$3"
 [ -f "$setup" ] || { echo "no $setup (scripts/windows.sh builds it)"; exit 1; }
 fail() { echo "FAILED: $*"; exit 1; }
 
+user_dir="$(find "$prefix/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)"
+unix_dir="$user_dir/AppData/Local/Programs/Dovrel"
+start_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Dovrel.lnk"
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Dovrel'
+poster="$(mktemp --suffix=.pdf)"
+cleanup() {
+  local hive
+  for hive in HKCU HKLM; do
+    "$wine_run" reg delete "$hive\\$uninstall_key" /f >/dev/null 2>&1 || true
+    "$wine_run" reg delete "$hive\\Software\\Dovrel" /f >/dev/null 2>&1 || true
+  done
+  rm -rf "$unix_dir" "$poster" "$start_menu"
+}
+trap cleanup EXIT
+
+has_entry() { "$wine_run" reg query "$1\\$uninstall_key" >/dev/null 2>&1; }
+entry_value() {
+  "$wine_run" reg query "$1\\$uninstall_key" /v "$2" | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+windows_path() { "$wine_run" winepath -w "$1" | tr -d '\r'; }
+
 "$wine_run" "$setup" /S /CurrentUser
 # A per-user installation goes where Windows keeps the user's programs.
-unix_dir="$(find "$prefix/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)/AppData/Local/Programs/Dovrel"
-poster="$(mktemp --suffix=.pdf)"
-trap 'rm -rf "$unix_dir" "$poster"' EXIT
-install_dir="$("$wine_run" winepath -w "$unix_dir" | tr -d '\r')"
+install_dir="$(entry_value HKCU InstallLocation)"
+[ "$("$wine_run" winepath -u "$install_dir" | tr -d '\r')" -ef "$unix_dir" ] ||
+  fail "installed into $install_dir, not $unix_dir"
 for file in dovrel.exe dovrel-cli.exe dovrel.ico uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             Qt6PrintSupport.dll libcurl.dll libstdc++-6.dll platforms/qwindows.dll platforms/qminimal.dll \
             styles/qwindowsvistastyle.dll imageformats/qjpeg.dll qt.conf translations/qtbase_pt_BR.qm; do
   [ -f "$unix_dir/$file" ] || fail "the installer left out $file"
 done
-start_menu="$(find "$prefix/drive_c/users" -path '*/Start Menu/Programs/Dovrel.lnk' | head -1)"
-[ -n "$start_menu" ] || fail "no Start-menu entry"
-echo "installed into $install_dir, Start-menu entry $start_menu"
+[ -f "$start_menu" ] || fail "no Start-menu entry"
+echo "installed into $install_dir"
+
+# Programs and Features: the size (in KiB) of what was installed.
+estimated_kib=$(($(entry_value HKCU EstimatedSize)))
+actual_kib="$(du -sk --apparent-size "$unix_dir" | cut -f1)"
+((estimated_kib > actual_kib * 9 / 10 && estimated_kib < actual_kib * 11 / 10)) ||
+  fail "EstimatedSize says $estimated_kib KiB, the folder holds $actual_kib KiB"
+
+# Shipped without symbols: the programs and every DLL beside them (uninstall.exe is NSIS's).
+while IFS= read -r -d '' binary; do
+  x86_64-w64-mingw32-nm "$binary" 2>&1 | grep -q 'no symbols' || fail "${binary#"$unix_dir"/} keeps its symbols"
+done < <(find "$unix_dir" \( -name '*.dll' -o -name 'dovrel*.exe' \) -print0)
+echo "$(du -sh "$unix_dir" | cut -f1) installed, stripped; EstimatedSize $estimated_kib KiB"
 
 code="$("$wine_run" "$unix_dir/dovrel-cli.exe" pix --key 12345678989 --amount 1,00)"
 [[ "$code" == 000201* ]] || fail "the installed dovrel-cli.exe printed: $code"
 
 # The poster's text is drawn with the system's fonts, through the Qt plugins the copy carries.
 timeout 120 "$wine_run" "$unix_dir/dovrel-cli.exe" poster --key 12345678989 --amount 1,00 \
-  --out "$("$wine_run" winepath -w "$poster" | tr -d '\r')" || fail "the installed dovrel-cli.exe wrote no poster"
+  --out "$(windows_path "$poster")" || fail "the installed dovrel-cli.exe wrote no poster"
 poster_text="$(pdftotext "$poster" - | tr -d '\n')"
 [[ "$poster_text" == *"Pague com PIX"*"R\$ 1,00"*000201* ]] || fail "the poster's text is missing: '$poster_text'"
 
@@ -50,7 +81,5 @@ rm -f "$unix_dir/uninstall.exe"   # kept by an uninstaller that ran in place
 left="$(cd "$unix_dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
 [ "$left" = "./Config.cfg " ] || fail "after uninstalling, the folder holds: $left"
 [ ! -e "$start_menu" ] || fail "the Start-menu entry is still there"
-if "$wine_run" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Dovrel' >/dev/null 2>&1; then
-  fail "the uninstall entry is still in the registry"
-fi
+! has_entry HKCU || fail "the uninstall entry is still in the registry"
 echo "uninstalled; Config.cfg stayed"
