@@ -1,8 +1,8 @@
 ; Dovrel's installer (makensis, Debian's nsis). Installs for the current user, or for all users
 ; when run with administrator rights (/AllUsers; /CurrentUser forces the former), adds a
 ; Start-menu entry and an uninstaller that removes what was installed; the user's settings stay.
-; scripts/windows.sh defines VERSION, STAGE (the folder to install), OUTFILE and FILE_LIST (the
-; uninstaller's Delete lines for what STAGE holds).
+; scripts/windows.sh defines VERSION, STAGE (the folder to install), OUTFILE, FILE_LIST (the
+; uninstaller's Delete lines for what STAGE holds) and COPYRIGHT (LICENSE's copyright line).
 Unicode true
 Target amd64-unicode
 
@@ -33,6 +33,16 @@ SetCompressor /SOLID lzma
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "PortugueseBR"
+
+; What Explorer's Details tab shows for setup.exe.
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "ProductName" "${NAME}"
+VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "CompanyName" "The Dovrel developers"
+VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "FileDescription" "Instalador do Dovrel"
+VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "LegalCopyright" "${COPYRIGHT}"
 
 Function .onInit
   !insertmacro MULTIUSER_INIT

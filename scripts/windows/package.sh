@@ -15,6 +15,6 @@ package_dovrel() {
    cd "$staged" && find . -mindepth 1 -type d | sort -r | sed -e 's|^\./||' -e 's|/|\\|g' -e 's|.*|  RMDir "$INSTDIR\\&"|'
   ) >"$build/installed-files.nsh"
   makensis -V2 -DVERSION="$version" -DSTAGE="$staged" -DOUTFILE="$build/Dovrel-$version-setup.exe" \
-    -DFILE_LIST="$build/installed-files.nsh" \
+    -DFILE_LIST="$build/installed-files.nsh" -DCOPYRIGHT="$(grep -m1 '^Copyright' "$root/LICENSE")" \
     "$root/dist/windows/dovrel.nsi"
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The installer under Wine: a silent per-user install (stripped files, the uninstall entry),
-# the installed programs run, and the uninstaller removes what was installed but the settings.
-#   installer_test.sh WINE_RUN WINE_PREFIX SETUP_EXE
+# The installer under Wine: a silent per-user install and what Explorer shows of it (version
+# resources, manifest, stripped files, the uninstall entry), the installed programs run, and
+# the uninstaller removes what was installed but the settings.
+#   installer_test.sh WINE_RUN WINE_PREFIX SETUP_EXE VERSION FILE_VERSION_EXE
 set -euo pipefail
-wine_run="$1" prefix="$2" setup="$3"
+wine_run="$1" prefix="$2" setup="$3" version="$4" file_version="$5"
 [ -f "$setup" ] || { echo "no $setup (scripts/windows.sh builds it)"; exit 1; }
 fail() { echo "FAILED: $*"; exit 1; }
 
@@ -52,6 +53,27 @@ while IFS= read -r -d '' binary; do
   x86_64-w64-mingw32-nm "$binary" 2>&1 | grep -q 'no symbols' || fail "${binary#"$unix_dir"/} keeps its symbols"
 done < <(find "$unix_dir" \( -name '*.dll' -o -name 'dovrel*.exe' \) -print0)
 echo "$(du -sh "$unix_dir" | cut -f1) installed, stripped; EstimatedSize $estimated_kib KiB"
+
+# Explorer's Details tab: each program's version resource, read by Windows' own functions.
+for program in "$unix_dir/dovrel.exe" "$unix_dir/dovrel-cli.exe" "$setup"; do
+  resource="$("$wine_run" "$file_version" "$(windows_path "$program")" | tr -d '\r')" ||
+    fail "$(basename "$program") has no version resource"
+  for line in "ProductName=Dovrel" "ProductVersion=$version" "FileVersion=$version" \
+              "CompanyName=The Dovrel developers"; do
+    grep -qxF "$line" <<<"$resource" || fail "$(basename "$program")'s version resource lacks $line: $resource"
+  done
+  grep -qx 'FileDescription=.*Dovrel.*' <<<"$resource" || fail "$(basename "$program") has no description: $resource"
+  grep -qx 'LegalCopyright=Copyright .* The Dovrel developers' <<<"$resource" ||
+    fail "$(basename "$program") has no copyright: $resource"
+done
+# dovrel.exe's manifest; the ANSI code page stays the system's (Config.cfg is written in it).
+manifest="$(wrestool -x --raw --type=24 "$unix_dir/dovrel.exe")"
+for part in '>PerMonitorV2' 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+            '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+  [[ "$manifest" == *"$part"* ]] || fail "dovrel.exe's manifest lacks $part"
+done
+[[ "$manifest" != *"<activeCodePage"* ]] || fail "dovrel.exe's manifest sets the ANSI code page"
+echo "version resources and manifest in place"
 
 code="$("$wine_run" "$unix_dir/dovrel-cli.exe" pix --key 12345678989 --amount 1,00)"
 [[ "$code" == 000201* ]] || fail "the installed dovrel-cli.exe printed: $code"
