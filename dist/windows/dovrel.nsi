@@ -1,6 +1,7 @@
 ; Dovrel's installer (makensis, Debian's nsis). Installs for the current user, or for all users
 ; when run with administrator rights (/AllUsers; /CurrentUser forces the former), adds a
-; Start-menu entry and an uninstaller that removes what was installed; the user's settings stay.
+; Start-menu entry, a desktop shortcut if chosen, and an uninstaller that removes what was
+; installed; the user's settings stay.
 ; scripts/windows.sh defines VERSION, STAGE (the folder to install), OUTFILE, FILE_LIST (the
 ; uninstaller's Delete lines for what STAGE holds) and COPYRIGHT (LICENSE's copyright line).
 Unicode true
@@ -23,12 +24,19 @@ Target amd64-unicode
 Name "${NAME}"
 OutFile "${OUTFILE}"
 SetCompressor /SOLID lzma
+BrandingText "Dovrel ${VERSION}"
 !define MUI_ICON "${STAGE}/dovrel.ico"
 !define MUI_UNICON "${STAGE}/dovrel.ico"
 
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/licenses/Dovrel.txt"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
+!define MUI_COMPONENTSPAGE_NODESC
+!insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\dovrel.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Executar Dovrel"
+!insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -52,11 +60,13 @@ Function un.onInit
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
-Section "Dovrel"
+Section "Dovrel" Program
+  SectionIn RO
   SetOutPath "$INSTDIR"
   File /r "${STAGE}/*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\dovrel.exe" "" "$INSTDIR\dovrel.ico"
+  Delete "$DESKTOP\${NAME}.lnk" ; made again below when chosen
   WriteRegStr SHCTX "Software\${NAME}" "InstallMode" "$MultiUser.InstallMode"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -71,6 +81,10 @@ Section "Dovrel"
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+Section "Atalho na área de trabalho" DesktopShortcut
+  CreateShortcut "$DESKTOP\${NAME}.lnk" "$INSTDIR\dovrel.exe" "" "$INSTDIR\dovrel.ico"
+SectionEnd
+
 ; What the installer put there, file by file; Config.cfg and Qrcode.png, which a per-user copy
 ; keeps beside the program, stay with the folder.
 Section "Uninstall"
@@ -78,6 +92,7 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  Delete "$DESKTOP\${NAME}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   DeleteRegKey SHCTX "Software\${NAME}"
 SectionEnd

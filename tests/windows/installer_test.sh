@@ -11,7 +11,13 @@ fail() { echo "FAILED: $*"; exit 1; }
 user_dir="$(find "$prefix/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)"
 unix_dir="$user_dir/AppData/Local/Programs/Dovrel"
 start_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Dovrel.lnk"
+desktop="$user_dir/Desktop/Dovrel.lnk"
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Dovrel'
+# Wine links the user's desktop to the home folder; the shortcut goes into the prefix instead.
+if [ -L "$user_dir/Desktop" ]; then
+  rm "$user_dir/Desktop"
+  mkdir "$user_dir/Desktop"
+fi
 poster="$(mktemp --suffix=.pdf)"
 cleanup() {
   local hive
@@ -19,7 +25,7 @@ cleanup() {
     "$wine_run" reg delete "$hive\\$uninstall_key" /f >/dev/null 2>&1 || true
     "$wine_run" reg delete "$hive\\Software\\Dovrel" /f >/dev/null 2>&1 || true
   done
-  rm -rf "$unix_dir" "$poster" "$start_menu"
+  rm -rf "$unix_dir" "$poster" "$start_menu" "$desktop"
 }
 trap cleanup EXIT
 
@@ -36,10 +42,12 @@ install_dir="$(entry_value HKCU InstallLocation)"
   fail "installed into $install_dir, not $unix_dir"
 for file in dovrel.exe dovrel-cli.exe dovrel.ico uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
             Qt6PrintSupport.dll libcurl.dll libstdc++-6.dll platforms/qwindows.dll platforms/qminimal.dll \
-            styles/qwindowsvistastyle.dll imageformats/qjpeg.dll qt.conf translations/qtbase_pt_BR.qm; do
+            styles/qwindowsvistastyle.dll imageformats/qjpeg.dll qt.conf translations/qtbase_pt_BR.qm \
+            licenses/Dovrel.txt; do
   [ -f "$unix_dir/$file" ] || fail "the installer left out $file"
 done
 [ -f "$start_menu" ] || fail "no Start-menu entry"
+[ -f "$desktop" ] || fail "no desktop shortcut"
 echo "installed into $install_dir"
 
 # Programs and Features: the size (in KiB) of what was installed.
@@ -103,5 +111,6 @@ rm -f "$unix_dir/uninstall.exe"   # kept by an uninstaller that ran in place
 left="$(cd "$unix_dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
 [ "$left" = "./Config.cfg " ] || fail "after uninstalling, the folder holds: $left"
 [ ! -e "$start_menu" ] || fail "the Start-menu entry is still there"
+[ ! -e "$desktop" ] || fail "the desktop shortcut is still there"
 ! has_entry HKCU || fail "the uninstall entry is still in the registry"
 echo "uninstalled; Config.cfg stayed"
