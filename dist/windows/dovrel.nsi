@@ -1,7 +1,8 @@
 ; Dovrel's installer (makensis, Debian's nsis). Installs for the current user, or for all users
 ; when run with administrator rights (/AllUsers; /CurrentUser forces the former), adds a
 ; Start-menu entry, a desktop shortcut if chosen, and an uninstaller that removes what was
-; installed; the user's settings stay.
+; installed; the user's settings stay unless the uninstaller is told otherwise (/RemoveSettings
+; when silent).
 ; scripts/windows.sh defines VERSION, STAGE (the folder to install), OUTFILE, FILE_LIST (the
 ; uninstaller's Delete lines for what STAGE holds) and COPYRIGHT (LICENSE's copyright line).
 Unicode true
@@ -19,7 +20,9 @@ Target amd64-unicode
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
 !include MultiUser.nsh
 !include MUI2.nsh
+!include LogicLib.nsh
 !include FileFunc.nsh
+!include Sections.nsh
 
 Name "${NAME}"
 OutFile "${OUTFILE}"
@@ -30,7 +33,7 @@ BrandingText "Dovrel ${VERSION}"
 
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/licenses/Dovrel.txt"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
-!define MUI_COMPONENTSPAGE_NODESC
+!define MUI_COMPONENTSPAGE_NODESC ; for the uninstaller's page too
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -39,6 +42,8 @@ BrandingText "Dovrel ${VERSION}"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_COMPONENTSPAGE_TEXT_TOP "As configurações do Dovrel (Config.cfg: os campos, o servidor, o login e a senha guardada do e-mail) e o Qrcode.png ficam no computador. Marque a opção abaixo para removê-los também."
+!insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "PortugueseBR"
 
@@ -54,10 +59,6 @@ VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "LegalCopyright" "${COPYRIGHT}"
 
 Function .onInit
   !insertmacro MULTIUSER_INIT
-FunctionEnd
-
-Function un.onInit
-  !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
 Section "Dovrel" Program
@@ -86,8 +87,8 @@ Section "Atalho na área de trabalho" DesktopShortcut
 SectionEnd
 
 ; What the installer put there, file by file; Config.cfg and Qrcode.png, which a per-user copy
-; keeps beside the program, stay with the folder.
-Section "Uninstall"
+; keeps beside the program, stay with the folder unless the next section runs.
+Section "-un.Dovrel"
   !include "${FILE_LIST}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
@@ -96,3 +97,25 @@ Section "Uninstall"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   DeleteRegKey SHCTX "Software\${NAME}"
 SectionEnd
+
+; The settings beside the program (a per-user install) and this user's in %APPDATA%\Dovrel
+; (an install for all users).
+Section /o "un.Remover também as configurações e a senha guardada" RemoveSettings
+  Delete "$INSTDIR\Config.cfg"
+  Delete "$INSTDIR\Qrcode.png"
+  RMDir "$INSTDIR"
+  SetShellVarContext current ; the last step: the install's own context is needed no more
+  Delete "$APPDATA\${NAME}\Config.cfg"
+  Delete "$APPDATA\${NAME}\Qrcode.png"
+  RMDir "$APPDATA\${NAME}"
+SectionEnd
+
+Function un.onInit
+  !insertmacro MULTIUSER_UNINIT
+  ${un.GetParameters} $0
+  ClearErrors
+  ${un.GetOptions} $0 "/RemoveSettings" $1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${RemoveSettings}
+  ${EndIf}
+FunctionEnd

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installer under Wine: a silent per-user install and what Explorer shows of it (version
 # resources, manifest, stripped files, the uninstall entry), the installed programs run, and
-# the uninstaller removes what was installed but the settings.
+# the uninstaller with and without the settings.
 #   installer_test.sh WINE_RUN WINE_PREFIX SETUP_EXE VERSION FILE_VERSION_EXE
 set -euo pipefail
 wine_run="$1" prefix="$2" setup="$3" version="$4" file_version="$5"
@@ -10,6 +10,7 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 user_dir="$(find "$prefix/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)"
 unix_dir="$user_dir/AppData/Local/Programs/Dovrel"
+app_data="$user_dir/AppData/Roaming/Dovrel"
 start_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Dovrel.lnk"
 desktop="$user_dir/Desktop/Dovrel.lnk"
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Dovrel'
@@ -25,7 +26,7 @@ cleanup() {
     "$wine_run" reg delete "$hive\\$uninstall_key" /f >/dev/null 2>&1 || true
     "$wine_run" reg delete "$hive\\Software\\Dovrel" /f >/dev/null 2>&1 || true
   done
-  rm -rf "$unix_dir" "$poster" "$start_menu" "$desktop"
+  rm -rf "$unix_dir" "$app_data" "$poster" "$start_menu" "$desktop"
 }
 trap cleanup EXIT
 
@@ -114,3 +115,17 @@ left="$(cd "$unix_dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
 [ ! -e "$desktop" ] || fail "the desktop shortcut is still there"
 ! has_entry HKCU || fail "the uninstall entry is still in the registry"
 echo "uninstalled; Config.cfg stayed"
+
+# Asked to, the uninstaller removes the settings too: beside the program and in %APPDATA%.
+"$wine_run" "$setup" /S /CurrentUser
+mkdir -p "$app_data"
+for settings in "$unix_dir" "$app_data"; do
+  printf 'edValorPix: 1,00\r\n' >"$settings/Config.cfg"
+  printf 'BM' >"$settings/Qrcode.png"
+done
+"$wine_run" "$unix_dir/uninstall.exe" /S /CurrentUser /RemoveSettings "_?=$install_dir"
+rm -f "$unix_dir/uninstall.exe"
+left="$(cd "$unix_dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
+[ -z "$left" ] || fail "after uninstalling with the settings, the folder holds: $left"
+[ ! -e "$app_data" ] || fail "the settings in %APPDATA% stayed: $(ls -A "$app_data")"
+echo "uninstalled with the settings"
