@@ -2,7 +2,7 @@
 ; when run with administrator rights (/AllUsers; /CurrentUser forces the former), adds a
 ; Start-menu entry, a desktop shortcut if chosen, and an uninstaller that removes what was
 ; installed; the user's settings stay unless the uninstaller is told otherwise (/RemoveSettings
-; when silent).
+; when silent). A Dovrel running from the folder is closed first (asked unless silent).
 ; scripts/windows.sh defines VERSION, STAGE (the folder to install), OUTFILE, FILE_LIST (the
 ; uninstaller's Delete lines for what STAGE holds) and COPYRIGHT (LICENSE's copyright line).
 Unicode true
@@ -18,6 +18,9 @@ Target amd64-unicode
 !define MULTIUSER_INSTALLMODE_INSTDIR "${NAME}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "Software\${NAME}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallMode"
+; An update goes into the folder of the install it updates.
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -35,6 +38,7 @@ BrandingText "Dovrel ${VERSION}"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !define MUI_COMPONENTSPAGE_NODESC ; for the uninstaller's page too
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW DirectoryShow
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\dovrel.exe"
@@ -57,12 +61,131 @@ VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_PORTUGUESEBR} "LegalCopyright" "${COPYRIGHT}"
 
+Var DovrelFolder    ; the folder whose running programs CloseRunningDovrel closes
+Var DovrelRunning   ; how many of them VisitDovrelProcesses found
+
+; The installer's and the uninstaller's copies of the functions that close a running Dovrel.
+!macro RUNNING_DOVREL_FUNCTIONS PREFIX
+  ; The process whose id is on the stack, opened, if it runs dovrel.exe or dovrel-cli.exe from
+  ; $DovrelFolder; else 0.
+  Function ${PREFIX}OpenDovrelProcess
+    Pop $R7
+    ; PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE
+    System::Call 'kernel32::OpenProcess(i 0x101001, i 0, i R7) p .R7'
+    ${If} $R7 P<> 0
+      System::Call 'kernel32::QueryFullProcessImageNameW(p R7, i 0, w .R8, *i ${NSIS_MAX_STRLEN})'
+      ${If} $R8 != "$DovrelFolder\dovrel.exe"
+      ${AndIf} $R8 != "$DovrelFolder\dovrel-cli.exe"
+        System::Call 'kernel32::CloseHandle(p R7)'
+        StrCpy $R7 0
+      ${EndIf}
+    ${EndIf}
+    Push $R7
+  FunctionEnd
+
+  ; Counts the Dovrel programs running from $DovrelFolder into $DovrelRunning; with $R9 "end",
+  ; ends them too.
+  Function ${PREFIX}VisitDovrelProcesses
+    StrCpy $DovrelRunning 0
+    System::Alloc 16384
+    Pop $R0
+    System::Call 'kernel32::K32EnumProcesses(p R0, i 16384, *i .R1) i .R2'
+    ${If} $R2 <> 0
+      IntOp $R1 $R1 / 4
+      IntOp $R1 $R1 - 1
+      ${For} $R3 0 $R1
+        IntOp $R4 $R3 * 4
+        IntPtrOp $R4 $R0 + $R4
+        System::Call '*$R4(i .R5)'
+        Push $R5
+        Call ${PREFIX}OpenDovrelProcess
+        Pop $R6
+        ${If} $R6 P<> 0
+          IntOp $DovrelRunning $DovrelRunning + 1
+          ${If} $R9 == "end"
+            System::Call 'kernel32::TerminateProcess(p R6, i 1)'
+            System::Call 'kernel32::WaitForSingleObject(p R6, i 10000)'
+          ${EndIf}
+          System::Call 'kernel32::CloseHandle(p R6)'
+        ${EndIf}
+      ${Next}
+    ${EndIf}
+    System::Free $R0
+  FunctionEnd
+
+  ; Asks each visible window of the Dovrel programs running from $DovrelFolder to close: an open
+  ; dialog goes first, then the main window, which stores its fields as it closes.
+  Function ${PREFIX}AskDovrelWindowsToClose
+    StrCpy $5 0
+    ${Do}
+      FindWindow $5 "" "" "" $5
+      ${If} $5 = 0
+        ${ExitDo}
+      ${EndIf}
+      System::Call 'user32::IsWindowVisible(p r5) i .r6'
+      ${If} $6 <> 0
+        System::Call 'user32::GetWindowThreadProcessId(p r5, *i .r6)'
+        Push $6
+        Call ${PREFIX}OpenDovrelProcess
+        Pop $7
+        ${If} $7 P<> 0
+          System::Call 'kernel32::CloseHandle(p r7)'
+          System::Call 'user32::PostMessageW(p r5, i ${WM_CLOSE}, p 0, p 0)'
+        ${EndIf}
+      ${EndIf}
+    ${Loop}
+  FunctionEnd
+
+  ; Files in use cannot be replaced: a Dovrel running from $DovrelFolder is asked to close its
+  ; windows, and ended if it still runs ten seconds later. The user is asked first, unless
+  ; silent; answered no, nothing changes.
+  Function ${PREFIX}CloseRunningDovrel
+    StrCpy $R9 "count"
+    Call ${PREFIX}VisitDovrelProcesses
+    ${If} $DovrelRunning = 0
+      Return
+    ${EndIf}
+    MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "O Dovrel está aberto e será fechado para continuar; o que foi digitado fica guardado." /SD IDOK IDOK close
+    DetailPrint "O Dovrel continua aberto: nada foi alterado."
+    Abort
+  close:
+    DetailPrint "Fechando o Dovrel aberto em $DovrelFolder"
+    ${For} $4 1 20
+      Call ${PREFIX}AskDovrelWindowsToClose
+      Sleep 500
+      Call ${PREFIX}VisitDovrelProcesses
+      ${If} $DovrelRunning = 0
+        Return
+      ${EndIf}
+    ${Next}
+    DetailPrint "O Dovrel não fechou: encerrando-o"
+    StrCpy $R9 "end"
+    Call ${PREFIX}VisitDovrelProcesses
+  FunctionEnd
+!macroend
+!insertmacro RUNNING_DOVREL_FUNCTIONS ""
+!insertmacro RUNNING_DOVREL_FUNCTIONS "un."
+
 Function .onInit
   !insertmacro MULTIUSER_INIT
 FunctionEnd
 
+; Over an install of this kind, the page says it is an update.
+Function DirectoryShow
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+  ${If} $0 != ""
+    SendMessage $mui.DirectoryPage.Text ${WM_SETTEXT} 0 "STR:O Dovrel $0 instalado nesta pasta será atualizado para a versão ${VERSION}; as configurações são mantidas. $(^ClickInstall)"
+  ${EndIf}
+FunctionEnd
+
 Section "Dovrel" Program
   SectionIn RO
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+  ${If} $0 != ""
+    DetailPrint "Atualizando o Dovrel $0 para a versão ${VERSION}"
+  ${EndIf}
+  StrCpy $DovrelFolder $INSTDIR
+  Call CloseRunningDovrel
   SetOutPath "$INSTDIR"
   File /r "${STAGE}/*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -89,6 +212,8 @@ SectionEnd
 ; What the installer put there, file by file; Config.cfg and Qrcode.png, which a per-user copy
 ; keeps beside the program, stay with the folder unless the next section runs.
 Section "-un.Dovrel"
+  StrCpy $DovrelFolder $INSTDIR
+  Call un.CloseRunningDovrel
   !include "${FILE_LIST}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

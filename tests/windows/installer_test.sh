@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installer under Wine: a silent per-user install and what Explorer shows of it (version
-# resources, manifest, stripped files, the uninstall entry), the installed programs run, and
-# the uninstaller with and without the settings.
+# resources, manifest, stripped files, the uninstall entry), the installed programs run, an
+# update while Dovrel runs, and the uninstaller with and without the settings.
 #   installer_test.sh WINE_RUN WINE_PREFIX SETUP_EXE VERSION FILE_VERSION_EXE
 set -euo pipefail
 wine_run="$1" prefix="$2" setup="$3" version="$4" file_version="$5"
@@ -20,13 +20,14 @@ if [ -L "$user_dir/Desktop" ]; then
   mkdir "$user_dir/Desktop"
 fi
 poster="$(mktemp --suffix=.pdf)"
+input="$(mktemp -u)"
 cleanup() {
   local hive
   for hive in HKCU HKLM; do
     "$wine_run" reg delete "$hive\\$uninstall_key" /f >/dev/null 2>&1 || true
     "$wine_run" reg delete "$hive\\Software\\Dovrel" /f >/dev/null 2>&1 || true
   done
-  rm -rf "$unix_dir" "$app_data" "$poster" "$start_menu" "$desktop"
+  rm -rf "$unix_dir" "$app_data" "$poster" "$input" "$start_menu" "$desktop"
 }
 trap cleanup EXIT
 
@@ -34,6 +35,8 @@ has_entry() { "$wine_run" reg query "$1\\$uninstall_key" >/dev/null 2>&1; }
 entry_value() {
   "$wine_run" reg query "$1\\$uninstall_key" /v "$2" | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
+# Whether a process this script started still runs (an ended one stays a zombie until waited for).
+running() { ps -o stat= -p "$1" | grep -qv '^Z'; }
 windows_path() { "$wine_run" winepath -w "$1" | tr -d '\r'; }
 
 "$wine_run" "$setup" /S /CurrentUser
@@ -93,16 +96,36 @@ timeout 120 "$wine_run" "$unix_dir/dovrel-cli.exe" poster --key 12345678989 --am
 poster_text="$(pdftotext "$poster" - | tr -d '\n')"
 [[ "$poster_text" == *"Pague com PIX"*"R\$ 1,00"*000201* ]] || fail "the poster's text is missing: '$poster_text'"
 
-# The installed window: it opens with its title.
-"$wine_run" "$unix_dir/dovrel.exe" &
+# The installed window opens with its title, started as the Start menu starts it; an update
+# while it and a windowless dovrel-cli.exe run (waiting for its input) closes the window, which
+# stores its fields, ends dovrel-cli.exe, and replaces the files.
+"$wine_run" "$install_dir\\dovrel.exe" &
 program=$!
 if ! timeout 120 xdotool search --sync --name '^Gerador PIX - Dovrel$' >/dev/null; then
   kill "$program" 2>/dev/null
   fail "the installed dovrel.exe showed no window"
 fi
 echo "the installed dovrel.exe opened its window"
-"$wine_run" taskkill /F /IM dovrel.exe >/dev/null 2>&1 || true
-wait "$program" 2>/dev/null || true
+mkfifo "$input"
+exec 3<>"$input"
+"$wine_run" "$install_dir\\dovrel-cli.exe" check <&3 >/dev/null 2>&1 &
+cli=$!
+sleep 2
+running "$cli" || fail "dovrel-cli.exe check did not wait for its input"
+rm -f "$unix_dir/Config.cfg"
+timeout 120 "$wine_run" "$setup" /S /CurrentUser || fail "the update over a running Dovrel failed"
+for _ in $(seq 30); do
+  running "$program" || running "$cli" || break
+  sleep 1
+done
+exec 3>&-
+if running "$program" || running "$cli"; then
+  kill "$program" "$cli" 2>/dev/null
+  fail "Dovrel still runs after the update"
+fi
+[ -f "$unix_dir/Config.cfg" ] || fail "the window was not asked to close: it stored no Config.cfg"
+has_entry HKCU || fail "the update removed the uninstall entry"
+echo "updated while Dovrel ran; its window closed and stored its fields"
 
 # The user's settings stay; everything the installer put there goes. The uninstaller runs in
 # place (_?=), so that Wine waits for it.
