@@ -2,7 +2,9 @@
 ; when run with administrator rights (/AllUsers; /CurrentUser forces the former), adds a
 ; Start-menu entry, a desktop shortcut if chosen, and an uninstaller that removes what was
 ; installed; the user's settings stay unless the uninstaller is told otherwise (/RemoveSettings
-; when silent). A Dovrel running from the folder is closed first (asked unless silent).
+; when silent). A Dovrel running from the folder is closed first (asked unless silent). One
+; Dovrel per computer and user: an install for all users replaces the user's own, and the
+; user's own is refused beside one for all users, which only an administrator may change.
 ; scripts/windows.sh defines VERSION, STAGE (the folder to install), OUTFILE, FILE_LIST (the
 ; uninstaller's Delete lines for what STAGE holds) and COPYRIGHT (LICENSE's copyright line).
 Unicode true
@@ -35,6 +37,7 @@ BrandingText "Dovrel ${VERSION}"
 !define MUI_UNICON "${STAGE}/dovrel.ico"
 
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/licenses/Dovrel.txt"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE InstallModeLeave
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !define MUI_COMPONENTSPAGE_NODESC ; for the uninstaller's page too
 !insertmacro MUI_PAGE_COMPONENTS
@@ -166,8 +169,58 @@ Var DovrelRunning   ; how many of them VisitDovrelProcesses found
 !insertmacro RUNNING_DOVREL_FUNCTIONS ""
 !insertmacro RUNNING_DOVREL_FUNCTIONS "un."
 
+; The user's own install beside one for all users, which only an administrator may change, is
+; refused with a message; $0 is "refused" then.
+Function RefuseBesideAllUsersInstall
+  StrCpy $0 ""
+  ${If} $MultiUser.InstallMode == "CurrentUser"
+    ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 != ""
+      MessageBox MB_OK|MB_ICONSTOP "O Dovrel já está instalado para todos os usuários deste computador, em $1. Para atualizá-lo, execute o instalador como administrador; para instalá-lo só para você, desinstale antes aquela instalação." /SD IDOK
+      StrCpy $0 "refused"
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; An install for all users replaces the user's own: its uninstaller removes it (the settings
+; beside it stay there).
+Function ReplaceUsersOwnInstall
+  ${If} $MultiUser.InstallMode != "AllUsers"
+    Return
+  ${EndIf}
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $1 == ""
+    Return
+  ${EndIf}
+  StrCpy $DovrelFolder $1
+  DetailPrint "Substituindo a instalação do Dovrel só para este usuário, em $DovrelFolder"
+  Call CloseRunningDovrel
+  ClearErrors
+  ; In place (_?=), so that ExecWait waits for it.
+  ExecWait '"$DovrelFolder\uninstall.exe" /S /CurrentUser _?=$DovrelFolder' $2
+  ${If} ${Errors}
+  ${OrIf} $2 <> 0
+    DetailPrint "Não foi possível desinstalar o Dovrel de $DovrelFolder."
+    Abort
+  ${EndIf}
+  Delete "$DovrelFolder\uninstall.exe"
+  RMDir "$DovrelFolder"
+FunctionEnd
+
 Function .onInit
   !insertmacro MULTIUSER_INIT
+  Call RefuseBesideAllUsersInstall
+  ${If} $0 == "refused"
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+FunctionEnd
+
+Function InstallModeLeave
+  Call RefuseBesideAllUsersInstall
+  ${If} $0 == "refused"
+    Abort
+  ${EndIf}
 FunctionEnd
 
 ; Over an install of this kind, the page says it is an update.
@@ -186,6 +239,7 @@ Section "Dovrel" Program
   ${EndIf}
   StrCpy $DovrelFolder $INSTDIR
   Call CloseRunningDovrel
+  Call ReplaceUsersOwnInstall
   SetOutPath "$INSTDIR"
   File /r "${STAGE}/*"
   WriteUninstaller "$INSTDIR\uninstall.exe"

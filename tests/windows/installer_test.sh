@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer under Wine: a silent per-user install and what Explorer shows of it (version
 # resources, manifest, stripped files, the uninstall entry), the installed programs run, an
-# update while Dovrel runs, and the uninstaller with and without the settings.
+# update while Dovrel runs, the uninstaller with and without the settings, and an install for
+# all users that replaces the user's own and refuses the user's own beside it.
 #   installer_test.sh WINE_RUN WINE_PREFIX SETUP_EXE VERSION FILE_VERSION_EXE
 set -euo pipefail
 wine_run="$1" prefix="$2" setup="$3" version="$4" file_version="$5"
@@ -10,9 +11,12 @@ fail() { echo "FAILED: $*"; exit 1; }
 
 user_dir="$(find "$prefix/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)"
 unix_dir="$user_dir/AppData/Local/Programs/Dovrel"
+all_users_dir="$prefix/drive_c/Program Files/Dovrel"
 app_data="$user_dir/AppData/Roaming/Dovrel"
 start_menu="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Dovrel.lnk"
 desktop="$user_dir/Desktop/Dovrel.lnk"
+all_users_start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Dovrel.lnk"
+all_users_desktop="$prefix/drive_c/users/Public/Desktop/Dovrel.lnk"
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\Dovrel'
 # Wine links the user's desktop to the home folder; the shortcut goes into the prefix instead.
 if [ -L "$user_dir/Desktop" ]; then
@@ -27,7 +31,8 @@ cleanup() {
     "$wine_run" reg delete "$hive\\$uninstall_key" /f >/dev/null 2>&1 || true
     "$wine_run" reg delete "$hive\\Software\\Dovrel" /f >/dev/null 2>&1 || true
   done
-  rm -rf "$unix_dir" "$app_data" "$poster" "$input" "$start_menu" "$desktop"
+  rm -rf "$unix_dir" "$all_users_dir" "$app_data" "$poster" "$input" "$start_menu" "$desktop" \
+         "$all_users_start_menu" "$all_users_desktop"
 }
 trap cleanup EXIT
 
@@ -152,3 +157,39 @@ left="$(cd "$unix_dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
 [ -z "$left" ] || fail "after uninstalling with the settings, the folder holds: $left"
 [ ! -e "$app_data" ] || fail "the settings in %APPDATA% stayed: $(ls -A "$app_data")"
 echo "uninstalled with the settings"
+
+# An install for all users replaces the user's own: one entry, one Start-menu entry.
+"$wine_run" "$setup" /S /CurrentUser
+"$wine_run" "$setup" /S /AllUsers || fail "the install for all users failed"
+has_entry HKLM || fail "no uninstall entry for all users"
+! has_entry HKCU || fail "the user's own install is still listed beside the one for all users"
+[ ! -e "$unix_dir" ] || fail "the user's own install is still there: $(ls -A "$unix_dir")"
+[ -f "$all_users_start_menu" ] || fail "no Start-menu entry for all users"
+[ -f "$all_users_desktop" ] || fail "no desktop shortcut for all users"
+[ ! -e "$start_menu" ] || fail "the user's own Start-menu entry is still there"
+[ ! -e "$desktop" ] || fail "the user's own desktop shortcut is still there"
+[ "$(entry_value HKLM InstallLocation)" = 'C:\Program Files\Dovrel' ] || fail "installed for all users elsewhere"
+echo "the install for all users replaced the user's own"
+
+# Beside it, the user's own install is refused.
+if "$wine_run" "$setup" /S /CurrentUser; then
+  fail "a per-user install was made beside the one for all users"
+fi
+! has_entry HKCU || fail "the refused per-user install left an uninstall entry"
+[ ! -e "$unix_dir" ] || fail "the refused per-user install left files"
+echo "a per-user install beside the one for all users was refused"
+
+# Its uninstaller copies itself away first (a path with a blank cannot go in place): wait for it.
+mkdir -p "$app_data"
+printf 'edValorPix: 1,00\r\n' >"$app_data/Config.cfg"
+"$wine_run" "$all_users_dir/uninstall.exe" /S /AllUsers /RemoveSettings
+for _ in $(seq 60); do
+  [ -e "$all_users_dir" ] || [ -e "$app_data" ] || break
+  sleep 1
+done
+[ ! -e "$all_users_dir" ] || fail "after uninstalling for all users, the folder holds: $(ls -A "$all_users_dir")"
+[ ! -e "$app_data" ] || fail "the settings in %APPDATA% stayed"
+! has_entry HKLM || fail "the uninstall entry for all users is still in the registry"
+[ ! -e "$all_users_start_menu" ] || fail "the Start-menu entry for all users is still there"
+[ ! -e "$all_users_desktop" ] || fail "the desktop shortcut for all users is still there"
+echo "uninstalled for all users with the settings"
