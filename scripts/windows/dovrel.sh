@@ -12,8 +12,10 @@ write_wine_runner() {
   done
   cat >"$build/wine-run" <<RUNNER
 #!/bin/sh
-# Written by scripts/windows.sh: runs a Windows program of this build under Wine.
-export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPATH='$path'
+# Written by scripts/windows.sh: runs a Windows program of this build under Wine. No menu
+# builder: the shortcuts the installer makes stay in the prefix, out of Linux's menus, and
+# their icons are not held open while the uninstaller removes them.
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPATH='$path'
 # A Brazilian Windows: Portuguese (Brazil), Windows-1252, the decimal comma.
 export LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8
 exec wine "\$@"
