@@ -125,8 +125,9 @@ void checkFirstSymbol(const TQRCode& qr)
         return;
 
     const QByteArray share = qr.Data().left(qr.GetOffset(1));
-    // Modules of at least three pixels, as a scanner would see them.
-    const int scale = std::max(1, 3 / qr.Pxmag());
+    // Modules of at least three pixels, as a scanner would see them (two-pixel modules of a
+    // version 40 symbol are too fine for the decoder).
+    const int scale = std::max(1, (3 + qr.Pxmag() - 1) / qr.Pxmag());
     const auto decoded = decodeImage(image.copy(x, y, side, side).scaled(side * scale, side * scale));
     fuzzCheck(decoded.size() == 1, "first symbol decodes to " + std::to_string(decoded.size()) + " symbols");
     fuzzCheck(decoded[0].bytes == share.toStdString(), "first symbol holds other bytes than its share");
