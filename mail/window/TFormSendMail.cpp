@@ -27,10 +27,8 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QThread>
-#include <QValidator>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -46,22 +44,6 @@ public:
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-// A port: digits alone, up to the highest port; 0 and an empty field wait for more digits.
-class PortValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int&) const override
-    {
-        if (input.isEmpty())
-            return Intermediate;
-        if (!std::all_of(input.begin(), input.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
-            return Invalid;
-        const int port = input.size() > 5 ? kMaxSmtpPort + 1 : input.toInt();
-        return port > kMaxSmtpPort ? Invalid : port < kMinSmtpPort ? Intermediate : Acceptable;
     }
 };
 
@@ -118,6 +100,7 @@ TFormSendMail::~TFormSendMail()
 void TFormSendMail::buildControls()
 {
     setWindowTitle(QStringLiteral("Envio de QrCode via E-mail"));
+    setFixedSize(451, 549);
 
     pgEmail = new QTabWidget(this);
     TabSheet1 = buildDetailsPage();
@@ -146,17 +129,12 @@ void TFormSendMail::buildControls()
     btnFechar = new QPushButton(QStringLiteral("Fechar"), Panel1);
     connect(btnFechar, &QPushButton::clicked, this, &QDialog::accept);
     auto* panelLayout = new QHBoxLayout(Panel1);
-    panelLayout->setContentsMargins(panelLayout->contentsMargins().left(), 0, panelLayout->contentsMargins().right(), 0);
     panelLayout->addWidget(Label5, 1);
     panelLayout->addWidget(btnFechar, 0, Qt::AlignVCenter);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pgEmail, 1);
     layout->addWidget(Panel1);
-    // 451 × 549 as designed, larger where the font needs it: no field is cut.
-    ensurePolished();
-    const int width = std::max(451, minimumSizeHint().width());
-    setFixedSize(width, std::max(549, layout->totalMinimumHeightForWidth(width)));
 
     Smtp->setObjectName(QStringLiteral("Smtp"));
     for (const auto& [control, name] : {
@@ -206,7 +184,6 @@ QWidget* TFormSendMail::buildDetailsPage()
     connect(edLogin, &QLineEdit::textChanged, this, &TFormSendMail::edLoginChange);
     edSMTP = new QLineEdit(QStringLiteral("smtp.gmail.com"), GroupBox1);
     edPorta = new QLineEdit(QStringLiteral("587"), GroupBox1);
-    edPorta->setValidator(new PortValidator(edPorta));
     chkSSL = new QCheckBox(QStringLiteral("Usar SSL"), GroupBox1);
     chkSSL->setChecked(true);
     edReceipt = new QLineEdit(QStringLiteral("destinatario@exemplo.com.br"), GroupBox1);
@@ -220,8 +197,6 @@ QWidget* TFormSendMail::buildDetailsPage()
     setTextColor(smtpLabel, Qt::red);
 
     auto* grid = new QGridLayout(GroupBox1);
-    // Each caption close above its field, so that the fields keep their height in 451 × 549.
-    grid->setVerticalSpacing(2);
     grid->addWidget(makeLabel(QStringLiteral("Login"), edLogin, GroupBox1), 0, 0);
     grid->addWidget(makeLabel(QStringLiteral("Senha"), edSenha, GroupBox1), 0, 1);
     grid->addWidget(edLogin, 1, 0);
@@ -249,9 +224,6 @@ QWidget* TFormSendMail::buildDetailsPage()
     GroupBox2 = new QGroupBox(QStringLiteral("Log"), page);
     mLogMemo = new QPlainTextEdit(GroupBox2);
     mLogMemo->setReadOnly(true);
-    // Three lines at least; the log grows with the window.
-    mLogMemo->setMinimumHeight(3 * mLogMemo->fontMetrics().lineSpacing() + 2 * mLogMemo->frameWidth()
-                               + int(mLogMemo->document()->documentMargin() * 2));
     auto* logLayout = new QVBoxLayout(GroupBox2);
     logLayout->addWidget(mLogMemo);
 

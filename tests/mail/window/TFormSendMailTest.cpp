@@ -7,8 +7,6 @@
 #include "mail/window/TFormSendMail.h"
 
 #include <QAccessible>
-#include <QApplication>
-#include <QTest>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -431,71 +429,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardField{"mLogMemo", "Log"}, HeardField{"memEmailMSG", "Mensagem"},
                       HeardField{"btnSendMail", "Enviar"}),
     [](const auto& info) { return std::string(info.param.field); });
-
-class FontSizeTest : public TFormSendMailTest, public ::testing::WithParamInterface<int> {};
-
-// With the system's font (0) or a 12 pt one, and under QT_SCALE_FACTOR (mail_window_scaled),
-// every control is at least as large as its font needs: single-line fields at their full
-// height, buttons and word-wrapped captions whole. The designed 451 × 549 holds where
-// it is enough.
-TEST_P(FontSizeTest, NothingIsCut)
-{
-    const QFont systemFont = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(systemFont); });
-    if (GetParam() > 0) {
-        QFont font = systemFont;
-        font.setPointSize(GetParam());
-        QApplication::setFont(font);
-    }
-    auto window = openWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    if (GetParam() == 0) {
-        EXPECT_EQ(window->size(), QSize(451, 549));
-    }
-    EXPECT_GE(window->width(), 451);
-    EXPECT_GE(window->height(), 549);
-    int fields = 0;
-    for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (!control->isVisible() || control->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        // As layouts take it: a minimum set on the control, else the one its content needs.
-        const QSize hint = control->minimumSizeHint();
-        const QSize least(control->minimumWidth() > 0 ? control->minimumWidth() : hint.width(),
-                          control->minimumHeight() > 0 ? control->minimumHeight() : hint.height());
-        const QString name = control->objectName().isEmpty() ? control->metaObject()->className() : control->objectName();
-        EXPECT_GE(control->width(), least.width()) << name.toStdString();
-        EXPECT_GE(control->height(), control->hasHeightForWidth() ? control->heightForWidth(control->width()) : least.height())
-            << name.toStdString();
-        if (qobject_cast<QLineEdit*>(control)) {
-            ++fields;
-            EXPECT_GE(control->height(), control->sizeHint().height()) << name.toStdString();
-            EXPECT_GE(control->height(), control->fontMetrics().height() + 4) << name.toStdString();
-        }
-    }
-    EXPECT_EQ(fields, 9);
-}
-
-INSTANTIATE_TEST_SUITE_P(Fonts, FontSizeTest, ::testing::Values(0, 12),
-                         [](const auto& info) { return info.param ? std::to_string(info.param) + "pt" : std::string("System"); });
-
-TEST_F(TFormSendMailTest, ThePortTakesOnlyNumbersFrom1To65535)
-{
-    auto window = openWindow();
-    auto* port = edit(*window, "edPorta");
-    const struct {
-        const char* typed;
-        const char* kept;
-    } cases[] = {{"465", "465"}, {"65535", "65535"}, {"65536", "6553"}, {"99999", "9999"},
-                 {"smtp.exemplo.com.br", ""}, {"5a8-7", "587"}, {" 25", "25"}};
-    for (const auto& c : cases) {
-        port->clear();
-        port->setFocus();
-        QTest::keyClicks(port, c.typed);
-        EXPECT_EQ(port->text(), c.kept) << c.typed;
-    }
-    port->setText("0");
-    EXPECT_FALSE(port->hasAcceptableInput());
-}
 
 TEST_F(TFormSendMailTest, ReportsAnUnreadablePortWithoutSending)
 {
