@@ -39,6 +39,6 @@ cmake_source_package() {
   version="$(upstream_version "$package")"
   prefix_variable="$(library_prefix "$package" "$version" "$@")"
   [ -f "$prefix_variable/.complete" ] && return
-  fetch_source "$package" "$cache/src/$package-$version" "$package-$version.tar.gz"
-  cmake_library "$title $version" "$cache/src/$package-$version" "$prefix_variable" "$@"
+  fetch_package "$package"
+  cmake_library "$title $version" "$(source_folder "$package")" "$prefix_variable" "$@"
 }

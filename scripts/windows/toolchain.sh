@@ -94,11 +94,17 @@ fetch_source() {
 # The folder a source package unpacks into in the cache.
 source_folder() { echo "$cache/src/$1-$(upstream_version "$1")"; }
 
+# Unpacks source package $1 into its cache folder, once.
+fetch_package() {
+  local version
+  version="$(upstream_version "$1")"
+  fetch_source "$1" "$cache/src/$1-$version" "$1-$version.tar.gz"
+}
+
 # Every library's source, unpacked into the cache: all of the build's downloads at once.
 fetch_sources() {
-  local package version
+  local package
   for package in googletest qr-code-generator zxing-cpp curl qt6-base; do
-    version="$(upstream_version "$package")"
-    fetch_source "$package" "$cache/src/$package-$version" "$package-$version.tar.gz"
+    fetch_package "$package"
   done
 }

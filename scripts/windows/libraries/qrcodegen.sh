@@ -5,8 +5,8 @@ build_qrcodegen() {
   version="$(upstream_version qr-code-generator)"
   qrcodegen_prefix="$(library_prefix qrcodegen "$version" static)"
   [ -f "$qrcodegen_prefix/.complete" ] && return
-  src="$cache/src/qr-code-generator-$version"
-  fetch_source qr-code-generator "$src" "qr-code-generator-$version.tar.gz"
+  fetch_package qr-code-generator
+  src="$(source_folder qr-code-generator)"
   echo "== building qrcodegen $version for Windows into $qrcodegen_prefix"
   rm -rf "$qrcodegen_prefix"
   mkdir -p "$qrcodegen_prefix/include/qrcodegen" "$qrcodegen_prefix/lib/pkgconfig"
