@@ -1,12 +1,15 @@
 #include "app/QtTranslations.h"
 #include "app/TFormMain.h"
 #include "app/TerminationSignals.h"
+#include "platform/ProcessEnd.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
 
-int main(int argc, char* argv[])
+namespace {
+
+int runDovrel(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     // The display name follows the application name; setting it as well would make X11
@@ -24,4 +27,11 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &FormMain, &TFormMain::OfferRecipient);
     closeWindowsOnTerminationSignals();
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    endProcess(runDovrel(argc, argv));
 }

@@ -3,6 +3,7 @@
 #include "cli/Options.h"
 
 #include "pix/PixPayload.h"
+#include "platform/ProcessEnd.h"
 #include "platform/Terminal.h"
 
 #include <algorithm>
@@ -46,9 +47,7 @@ int exitCodeFor(const std::exception& error)
     return badInput ? kExitBadInput : kExitFailure;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int runCommand(int argc, char* argv[])
 {
     const std::vector<std::string> args = commandLineArguments(argc, argv);
     useUtf8Output();
@@ -73,4 +72,11 @@ int main(int argc, char* argv[])
         std::cerr << "dovrel-cli " << args.front() << ": " << error.what() << '\n';
         return exitCodeFor(error);
     }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    endProcess(runCommand(argc, argv));
 }

@@ -413,12 +413,18 @@ namespace {
 
 } // namespace
 
+// libcurl's global set-up is not thread-safe: it runs where the client is made, before a send
+// that may run on a worker thread.
+SmtpClient::SmtpClient(QObject* parent) : QObject(parent)
+{
+    initCurlOnce();
+}
+
 void SmtpClient::send(const SmtpSettings& settings, const MailMessage& message)
 {
     if (const auto problem = smtpInputProblem(settings, message))
         failSend(*problem);
 
-    initCurlOnce();
     SessionOutcome outcome = runSession(*this, settings, message, Session::AuthLogin);
     if (outcome.code == CURLE_LOGIN_DENIED && !outcome.authSent) {
         outcome = runSession(*this, settings, message, Session::BestMechanism);

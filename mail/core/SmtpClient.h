@@ -61,7 +61,7 @@ std::optional<QString> smtpInputProblem(const SmtpSettings& settings, const Mail
 class SmtpClient : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit SmtpClient(QObject* parent = nullptr);
 
     void send(const SmtpSettings& settings, const MailMessage& message);
 

@@ -190,7 +190,7 @@ QWidget* TFormSendMail::buildDetailsPage()
     edAssunto = new QLineEdit(QString::fromUtf8(kDefaultSubject), GroupBox1);
     edImageQrCode = makeReadOnlyEdit(GroupBox1);
     edCodigoQrCode = makeReadOnlyEdit(GroupBox1);
-    btnSendMail = new QPushButton(QStringLiteral("Enviar"), GroupBox1);
+    btnSendMail = new QPushButton(QStringLiteral("&Enviar"), GroupBox1);
     connect(btnSendMail, &QPushButton::clicked, this, &TFormSendMail::btnSendMailClick);
 
     auto* smtpLabel = makeLabel(QStringLiteral("Servidor SMTP *"), edSMTP, GroupBox1);

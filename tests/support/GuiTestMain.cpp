@@ -1,11 +1,22 @@
 // Component tests measure and draw text, which needs a QGuiApplication.
+#include "platform/ProcessEnd.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
+namespace {
+
+int runTests(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    endProcess(runTests(argc, argv));
 }

@@ -1,5 +1,8 @@
 // dovrel.exe as a merchant uses it on Windows: a portable copy in a folder with an accented
 // name, driven through the desktop (keys, clicks, clipboard, screen) under Wine.
+// Winsock 2 before Desktop.h's <windows.h>, which would bring the first one.
+#include <winsock2.h>
+
 #include "Desktop.h"
 #include "tests/support/QrDecode.h"
 
@@ -13,6 +16,7 @@ namespace {
 
 const std::wstring kMainTitle = L"Gerador PIX - Dovrel";
 const std::wstring kMessageTitle = L"Dovrel";
+const std::wstring kMailTitle = L"Envio de QrCode via E-mail";
 // The amount field, in the window's client area.
 constexpr POINT kAmountField{120, 127};
 constexpr POINT kSairButton{430, 562};
@@ -27,6 +31,22 @@ const std::string kSettings =
     "edCidade: S\xC3O PAULO\r\n"
     "EdTEXID: PED0001\r\n"
     "edEmail: loja@example.com\r\n";
+
+// A local port that nothing listens on: bound, then let go.
+int closedPort()
+{
+    WSADATA data;
+    ::WSAStartup(MAKEWORD(2, 2), &data);
+    SOCKET probe = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::closesocket(probe);
+    return ntohs(address.sin_port);
+}
 
 std::filesystem::path programFolder()
 {
@@ -163,6 +183,29 @@ TEST_F(ProgramWindowTest, ShowsThePictureOfItsCodeGeneratesAndSavesOnSair)
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_EQ(program_->waitForExit(30s), std::optional<DWORD>(0));
     EXPECT_EQ(readBytes(work_ / "Config.cfg"), saved);
+}
+
+TEST_F(ProgramWindowTest, EndsPromptlyAfterAFailedSend)
+{
+    std::ofstream(work_ / "Config.cfg", std::ios::binary | std::ios::app)
+        << "edSMTP: 127.0.0.1\r\nedPorta: " << closedPort() << "\r\nedReceipt: cliente@example.com\r\n";
+    HWND window = start();
+    ASSERT_NE(window, nullptr);
+    pressAlt('E');
+    HWND mail = waitForWindow(program_->id(), kMailTitle, 20s);
+    ASSERT_NE(mail, nullptr) << "\"E-mail\" opened no e-mail window";
+    activate(mail);
+    pressAlt('E');
+    ASSERT_TRUE(closeMessage()) << "the failed send showed no message";
+    ::PostMessageW(mail, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 50 && windowExists(mail); ++i)
+        Sleep(100);
+    ASSERT_FALSE(windowExists(mail)) << "the e-mail window did not close";
+    const auto closed = std::chrono::steady_clock::now();
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program_->waitForExit(10s), std::optional<DWORD>(0)) << "dovrel.exe still runs after its windows closed";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed);
+    std::cout << "dovrel.exe ended " << took.count() << " ms after its window was closed\n";
 }
 
 } // namespace

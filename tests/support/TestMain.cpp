@@ -1,0 +1,11 @@
+// The suites' main: the program ends as Dovrel's programs do, so that a suite under Wine
+// never hangs unloading its libraries after its last case.
+#include "platform/ProcessEnd.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    endProcess(RUN_ALL_TESTS());
+}
