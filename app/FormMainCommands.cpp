@@ -48,7 +48,6 @@ void TFormMain::FormShow()
         const QSignalBlocker quiet(PagePix);
         PagePix->setCurrentIndex(0);
     }
-    mFirstStart = !std::filesystem::exists(ConfigPath());
     LoadConfig();
     // The page of the key in use, so that what the window shows is what the code holds.
     if (const int page = PageOfKey(); page >= 0) {
@@ -193,9 +192,25 @@ void TFormMain::Button4Click()
 
 void TFormMain::EditRecipient()
 {
+    RunRecipientDialog(RecipientDialog::Occasion::Asked);
+}
+
+void TFormMain::OfferRecipient()
+{
+    if (mRecipientOffered || mRecipientAskNoMore || !RecipientIsSample())
+        return;
+    mRecipientOffered = true;
+    RunRecipientDialog(RecipientDialog::Occasion::Offered);
+}
+
+void TFormMain::RunRecipientDialog(RecipientDialog::Occasion occasion)
+{
     RecipientDialog dialog({edPagador->text(), edCidade->text(), edDescritivo->text()},
-                           int(TrimBlanksAndControls(mChavePix.toStdString()).size()), this);
+                           int(TrimBlanksAndControls(mChavePix.toStdString()).size()), occasion, this);
     const int answer = mDialogRunner ? mDialogRunner(dialog) : dialog.exec();
+    // Kept however the dialog was closed, Esc included.
+    if (dialog.AskNoMore())
+        mRecipientAskNoMore = true;
     if (answer != QDialog::Accepted)
         return;
     const RecipientDialog::Recipient values = dialog.Values();
@@ -206,12 +221,4 @@ void TFormMain::EditRecipient()
     ShowRemaining(plCidade, kCidadeRule, edCidade);
     edDescritivoExit();
     GeraPix(false);
-}
-
-void TFormMain::OfferRecipient()
-{
-    if (!mFirstStart || mRecipientOffered)
-        return;
-    mRecipientOffered = true;
-    EditRecipient();
 }

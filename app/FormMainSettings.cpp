@@ -14,6 +14,15 @@ namespace {
 // 1,90, written with the user's decimal separator.
 constexpr Amount kDefaultAmount{190};
 
+// The sample merchant a first start brings, until the user gives their own.
+constexpr const char* kSamplePagador = "ZEZINHO";
+constexpr const char* kSampleCidade = "CURITIBA";
+
+// "Não perguntar de novo" of "Dados do recebedor...", written only once checked, so that
+// a new file keeps the window's twelve entries.
+constexpr const char* kAskNoMoreKey = "chkNaoPerguntar:";
+constexpr const char* kChecked = "1";
+
 } // namespace
 
 struct TFormMain::FieldSetting {
@@ -51,8 +60,8 @@ std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
          }},
         textSetting("edValorPix:", formatAmount(kDefaultAmount, mRegional), edValorPix),
         textSetting("edDescritivo:", "MECANICA DO ZE", edDescritivo),
-        textSetting("edPagador:", "ZEZINHO", edPagador),
-        textSetting("edCidade:", "CURITIBA", edCidade),
+        textSetting("edPagador:", kSamplePagador, edPagador),
+        textSetting("edCidade:", kSampleCidade, edCidade),
         textSetting("EditResultPix:", "", EditResultPix),
         textSetting("EdTEXID:", "RUELA345", EdTEXID),
         textSetting("edEmail:", kPlaceholderEmail, edEmail),
@@ -76,6 +85,7 @@ void TFormMain::LoadConfig()
     const StoredConfig stored = ReadConfig();
     for (const FieldSetting& setting : FieldSettings())
         setting.set(QString::fromStdString(stored.value(setting.key, setting.defaultValue)));
+    mRecipientAskNoMore = stored.value(kAskNoMoreKey, "") == kChecked;
     ShowRemaining(plTXID, kTxidRule, EdTEXID);
     ShowRemaining(plMarchant, kPagadorRule, edPagador);
     ShowRemaining(plCidade, kCidadeRule, edCidade);
@@ -87,5 +97,12 @@ void TFormMain::SaveConfig()
     std::vector<ConfigEntry> entries;
     for (const FieldSetting& setting : FieldSettings())
         entries.push_back({setting.key, setting.get().toStdString()});
+    if (mRecipientAskNoMore)
+        entries.push_back({kAskNoMoreKey, kChecked});
     writeConfigEntries(ConfigPath(), entries);
+}
+
+bool TFormMain::RecipientIsSample() const
+{
+    return edPagador->text() == QLatin1String(kSamplePagador) && edCidade->text() == QLatin1String(kSampleCidade);
 }

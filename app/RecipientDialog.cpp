@@ -1,9 +1,9 @@
 #include "app/RecipientDialog.h"
 
-#include "app/rules/FieldLimits.h"
+#include "app/rules/CodeText.h"
 #include "app/rules/KeySelection.h"
-#include "pix/AsciiText.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -17,17 +17,14 @@
 
 namespace {
 
-// Typed and pasted text as the code carries it: upper case, each character outside
-// 7-bit ASCII its look-alike ("São" becomes "SAO"), no control characters.
+// Typed and pasted text as the code carries it.
 class CodeTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
 
     State validate(QString& input, int& pos) const override
     {
-        QString text = QString::fromStdString(toAscii(input.toUpper().toStdString()));
-        text.removeIf([](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F; });
-        input = text;
+        input = QString::fromStdString(CodeText(input.toStdString()));
         pos = std::min(pos, int(input.size()));
         return Acceptable;
     }
@@ -36,9 +33,18 @@ public:
 const QColor kWarningColor(255, 0, 0);
 const QColor kNormalColor(0, 0, 0);
 
+// The count of characters left, and the field red from redFrom on.
+void ShowLeft(QLineEdit* field, QLabel* left, int limit, int redFrom, int length)
+{
+    left->setText(QString::number(limit - length));
+    QPalette colors = field->palette();
+    colors.setColor(QPalette::Text, length >= redFrom ? kWarningColor : kNormalColor);
+    field->setPalette(colors);
+}
+
 } // namespace
 
-RecipientDialog::RecipientDialog(const Recipient& current, int keyLength, QWidget* parent)
+RecipientDialog::RecipientDialog(const Recipient& current, int keyLength, Occasion occasion, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Dados do recebedor"));
@@ -50,11 +56,17 @@ RecipientDialog::RecipientDialog(const Recipient& current, int keyLength, QWidge
     mForm = new QFormLayout;
     layout->addLayout(mForm);
 
-    const int budget = std::max(0, FreeTextRemaining(keyLength, 0));
-    edPagador = AddRow(QStringLiteral("&Nome"), "edPagador", current.name, kPagadorRule.limit, kPagadorRule.redFrom);
-    edCidade = AddRow(QStringLiteral("&Cidade"), "edCidade", current.city, kCidadeRule.limit, kCidadeRule.redFrom);
-    edDescritivo = AddRow(QStringLiteral("&Descrição"), "edDescritivo", current.description, budget,
-                          budget - kDescriptionRedMargin + 1);
+    edPagador = AddCarriedRow(QStringLiteral("&Nome"), "edPagador", QStringLiteral("Nome no código"), current.name,
+                              kPagadorRule);
+    edCidade = AddCarriedRow(QStringLiteral("&Cidade"), "edCidade", QStringLiteral("Cidade no código"), current.city,
+                             kCidadeRule);
+    edDescritivo = AddDescriptionRow(current.description, std::max(0, FreeTextRemaining(keyLength, 0)));
+
+    chkNaoPerguntar = new QCheckBox(QStringLiteral("Não perguntar de novo"), this);
+    chkNaoPerguntar->setObjectName(QStringLiteral("chkNaoPerguntar"));
+    chkNaoPerguntar->setAccessibleName(chkNaoPerguntar->text());
+    chkNaoPerguntar->setVisible(occasion == Occasion::Offered);
+    layout->addWidget(chkNaoPerguntar);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
@@ -63,42 +75,80 @@ RecipientDialog::RecipientDialog(const Recipient& current, int keyLength, QWidge
     layout->addWidget(buttons);
 }
 
-// One field with the count of characters left beside it, red from redFrom on.
-QLineEdit* RecipientDialog::AddRow(const QString& caption, const char* name, const QString& text, int limit, int redFrom)
+RecipientDialog::Row RecipientDialog::AddRow(const QString& caption, const char* name, QLabel* below)
 {
     auto* field = new QLineEdit(this);
     field->setObjectName(QLatin1String(name));
-    field->setValidator(new CodeTextValidator(field));
-    field->setMaxLength(limit);
     auto* left = new QLabel(this);
     left->setObjectName(QStringLiteral("pl") + QLatin1String(name).mid(2));
     left->setToolTip(QStringLiteral("Restando"));
-    left->setMinimumWidth(left->fontMetrics().horizontalAdvance(QStringLiteral("999")));
+    left->setMinimumWidth(left->fontMetrics().horizontalAdvance(QStringLiteral("-999")));
     left->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const auto show = [field, left, limit, redFrom](const QString& now) {
-        left->setText(QString::number(limit - now.size()));
-        QPalette colors = field->palette();
-        colors.setColor(QPalette::Text, now.size() >= redFrom ? kWarningColor : kNormalColor);
-        field->setPalette(colors);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(left);
+    auto* cell = new QVBoxLayout;
+    cell->addLayout(row);
+    if (below)
+        cell->addWidget(below);
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    mForm->addRow(label, cell);
+    return {field, left};
+}
+
+QLineEdit* RecipientDialog::AddDescriptionRow(const QString& text, int budget)
+{
+    const auto [field, left] = AddRow(QStringLiteral("&Descrição"), "edDescritivo");
+    field->setValidator(new CodeTextValidator(field));
+    field->setMaxLength(budget);
+    const auto show = [field, left, budget](const QString& now) {
+        ShowLeft(field, left, budget, budget - kDescriptionRedMargin + 1, int(now.size()));
     };
     connect(field, &QLineEdit::textChanged, field, show);
     // The loaded text meets the same rules as typed text.
     QString shown = text;
     int end = int(shown.size());
     field->validator()->validate(shown, end);
-    field->setText(shown.left(limit));
+    field->setText(shown.left(budget));
     show(field->text());
+    // Typing replaces the loaded text.
+    field->selectAll();
+    return field;
+}
 
-    auto* row = new QHBoxLayout;
-    row->addWidget(field, 1);
-    row->addWidget(left);
-    auto* label = new QLabel(caption, this);
-    label->setBuddy(field);
-    mForm->addRow(label, row);
+QLineEdit* RecipientDialog::AddCarriedRow(const QString& caption, const char* name, const QString& heard,
+                                          const QString& text, LengthRule rule)
+{
+    auto* carried = new QLabel(this);
+    carried->setObjectName(QStringLiteral("lb") + QLatin1String(name).mid(2) + QStringLiteral("NoCodigo"));
+    carried->setTextFormat(Qt::PlainText);
+    const auto [field, left] = AddRow(caption, name, carried);
+    const auto show = [field, left, carried, heard, rule](const QString& now) {
+        const std::string ascii = CodeText(now.toStdString());
+        const QString code = QString::fromStdString(CodeText(ascii, rule));
+        carried->setText(QStringLiteral("No código: ") + code);
+        carried->setAccessibleName(heard + QStringLiteral(": ") + code);
+        carried->setVisible(code != now);
+        ShowLeft(field, left, rule.limit, rule.redFrom, int(ascii.size()));
+    };
+    connect(field, &QLineEdit::textChanged, field, show);
+    field->setText(text);
+    show(text);
+    field->selectAll();
     return field;
 }
 
 RecipientDialog::Recipient RecipientDialog::Values() const
 {
-    return {edPagador->text(), edCidade->text(), edDescritivo->text()};
+    const auto carried = [](const QLineEdit* field, LengthRule rule) {
+        return QString::fromStdString(CodeText(field->text().toStdString(), rule));
+    };
+    return {carried(edPagador, kPagadorRule), carried(edCidade, kCidadeRule), edDescritivo->text()};
+}
+
+bool RecipientDialog::AskNoMore() const
+{
+    return chkNaoPerguntar->isChecked();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RecipientDialog.h"
 #include "app/rules/FieldLimits.h"
 #include "config/ConfigFile.h"
 #include "platform/Folders.h"
@@ -56,9 +57,6 @@ public:
     using DialogRunner = std::function<int(QDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner);
 
-    // Whether there was no Config.cfg when the window was shown.
-    bool FirstStart() const { return mFirstStart; }
-
     // Opens a web page in the user's browser unless another opener is set.
     using UrlOpener = std::function<void(const QUrl& address)>;
     void SetUrlOpener(UrlOpener opener);
@@ -85,7 +83,8 @@ public:
 public slots:
     // "Dados do recebedor...": edits the merchant's name, city and the description.
     void EditRecipient();
-    // On a first start, offers "Dados do recebedor..." once.
+    // Offers "Dados do recebedor..." once a run while the name and the city are still the
+    // sample values, unless the user chose not to be asked again.
     void OfferRecipient();
 
 protected:
@@ -134,6 +133,9 @@ private:
     void CalcChaveLivre(const QString& Chave, const QString& Livre);
     void LoadConfig();
     void SaveConfig();
+    // Whether the name and the city are the sample values a first start brings.
+    bool RecipientIsSample() const;
+    void RunRecipientDialog(RecipientDialog::Occasion occasion);
 
     // Entry rules: each gets a typed character before it takes effect and returns
     // what the field takes (a null character drops the key).
@@ -172,8 +174,9 @@ private:
     UserMessageBox mMessages{this};
     UrlOpener mUrlOpener;
     DialogRunner mDialogRunner;
-    bool mFirstStart = false;
     bool mRecipientOffered = false;
+    // "Não perguntar de novo" was checked, in this run or an earlier one.
+    bool mRecipientAskNoMore = false;
 
     // State the handlers keep.
     QString mChavePix;

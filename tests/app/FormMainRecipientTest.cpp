@@ -6,7 +6,9 @@
 #include "app/RecipientDialog.h"
 #include "brcode/BrCode.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -18,16 +20,19 @@ struct DialogRuleCase {
     const char* name;
     const char* field;
     QString typed;
-    QString text;   // what the field then holds
-    QString left;   // its count of characters left
+    QString text;    // what the field then holds
+    QString carried; // the line under it; empty when there is none
+    QString left;    // its count of characters left
     bool red;
 };
 
 class RecipientDialogRuleTest : public ::testing::TestWithParam<DialogRuleCase> {};
 
-// The window's entry rules: upper case, the code's ASCII, the same lengths, and the
-// description within the budget it shares with an 11-character key (55 - 11 = 44).
-TEST_P(RecipientDialogRuleTest, KeepsTheFieldAsTheCodeWillCarryIt)
+// The window's rules: upper case, the code's ASCII, the same lengths, and the description
+// within the budget it shares with an 11-character key (55 - 11 = 44). Name and city stay
+// as typed and the line under them says what the code will carry; the description takes
+// the code's form as it is typed.
+TEST_P(RecipientDialogRuleTest, ShowsTheFieldAsTheCodeWillCarryIt)
 {
     const DialogRuleCase& c = GetParam();
     RecipientDialog dialog({"ZEZINHO", "CURITIBA", "MECANICA DO ZE"}, 11);
@@ -38,6 +43,12 @@ TEST_P(RecipientDialogRuleTest, KeepsTheFieldAsTheCodeWillCarryIt)
     field->clear();
     type(field, c.typed);
     EXPECT_EQ(field->text(), c.text);
+    auto* carried = dialog.findChild<QLabel*>(QStringLiteral("lb") + QLatin1String(c.field + 2) + "NoCodigo");
+    const bool shown = carried && carried->isVisibleTo(&dialog);
+    EXPECT_EQ(shown, !c.carried.isEmpty());
+    if (shown) {
+        EXPECT_EQ(carried->text(), "No código: " + c.carried);
+    }
     auto* left = dialog.findChild<QLabel*>(QStringLiteral("pl") + QLatin1String(c.field + 2));
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->text(), c.left);
@@ -46,15 +57,44 @@ TEST_P(RecipientDialogRuleTest, KeepsTheFieldAsTheCodeWillCarryIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, RecipientDialogRuleTest,
-    ::testing::Values(DialogRuleCase{"CityAsciiUpperCase", "edCidade", "são joão", "SAO JOAO", "7", false},
-                      DialogRuleCase{"CityRedFromTen", "edCidade", "campo largo", "CAMPO LARGO", "4", true},
-                      DialogRuleCase{"CityAtMost15", "edCidade", QString(20, 'x'), QString(15, 'X'), "0", true},
-                      DialogRuleCase{"NameAtMost25", "edPagador", QString(30, 'a'), QString(25, 'A'), "0", true},
-                      DialogRuleCase{"NameBlackBelowTen", "edPagador", "Padaria", "PADARIA", "18", false},
-                      DialogRuleCase{"DescriptionWithinBudget", "edDescritivo", QString(50, 'd'), QString(44, 'D'), "0", true},
-                      DialogRuleCase{"DescriptionAccents", "edDescritivo", "conserto de bicicleta ção",
-                                     "CONSERTO DE BICICLETA CAO", "19", false}),
+    ::testing::Values(
+        DialogRuleCase{"CityAsTheCodeCarriesIt", "edCidade", "CAMPINAS", "CAMPINAS", "", "7", false},
+        DialogRuleCase{"CityAccentsAndLowerCase", "edCidade", "são joão", "são joão", "SAO JOAO", "7", false},
+        DialogRuleCase{"CityRedFromTen", "edCidade", "campo largo", "campo largo", "CAMPO LARGO", "4", true},
+        DialogRuleCase{"CityCutAtFifteen", "edCidade", QString::fromUtf8("SÃO JOSÉ DOS CAMPOS"),
+                       QString::fromUtf8("SÃO JOSÉ DOS CAMPOS"), "SAO JOSE DOS CA", "-4", true},
+        DialogRuleCase{"CityAtMost15", "edCidade", QString(20, 'x'), QString(20, 'x'), QString(15, 'X'), "-5", true},
+        DialogRuleCase{"NameAtMost25", "edPagador", QString(30, 'a'), QString(30, 'a'), QString(25, 'A'), "-5", true},
+        DialogRuleCase{"NameBlackBelowTen", "edPagador", "Padaria", "Padaria", "PADARIA", "18", false},
+        DialogRuleCase{"NameAccents", "edPagador", QString::fromUtf8("AÇOUGUE SÃO JOÃO"),
+                       QString::fromUtf8("AÇOUGUE SÃO JOÃO"), "ACOUGUE SAO JOAO", "9", true},
+        DialogRuleCase{"DescriptionWithinBudget", "edDescritivo", QString(50, 'd'), QString(44, 'D'), "", "0", true},
+        DialogRuleCase{"DescriptionAccents", "edDescritivo", "conserto de bicicleta ção", "CONSERTO DE BICICLETA CAO",
+                       "", "19", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a screen reader hears of the controls the dialog adds to its fields.
+TEST(RecipientDialogTest, TheCodeLinesAndTheCheckBoxAreNamed)
+{
+    RecipientDialog dialog({"ZEZINHO", "CURITIBA", "MECANICA DO ZE"}, 11, RecipientDialog::Occasion::Offered);
+    dialog.show();
+    auto* city = dialog.findChild<QLineEdit*>(QStringLiteral("edCidade"));
+    city->setFocus();
+    city->clear();
+    type(city, QString::fromUtf8("São Paulo"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("edPagador"));
+    name->setFocus();
+    name->clear();
+    type(name, "ana");
+    const std::pair<const char*, const char*> heard[] = {{"lbCidadeNoCodigo", "Cidade no código: SAO PAULO"},
+                                                         {"lbPagadorNoCodigo", "Nome no código: ANA"},
+                                                         {"chkNaoPerguntar", "Não perguntar de novo"}};
+    for (const auto& [control, text] : heard) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(dialog.findChild<QWidget*>(control));
+        ASSERT_NE(face, nullptr) << control;
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(text)) << control;
+    }
+}
 
 // Typed values reach the window's fields, panels and code, and Config.cfg when the window closes.
 TEST_F(FormMainTest, RecipientDialogSetsNameCityAndDescription)
@@ -107,20 +147,124 @@ TEST_F(FormMainTest, RecipientDialogCancelledChangesNothing)
     EXPECT_EQ(find<EditField>("EditResultPix")->text(), code);
 }
 
-// Offered once, and only when the window came up without Config.cfg.
-TEST_F(FormMainTest, RecipientDialogIsOfferedOnceOnTheFirstStart)
+// The dialog as it opens: every field's text selected, so that typing replaces it.
+TEST_F(FormMainTest, RecipientDialogOpensWithItsTextsSelected)
 {
     TFormMain& w = open();
-    EXPECT_TRUE(w.FirstStart());
+    dialogs = [](QDialog& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        for (const char* name : {"edPagador", "edCidade", "edDescritivo"}) {
+            auto* field = dialog.findChild<QLineEdit*>(QLatin1String(name));
+            EXPECT_EQ(field->selectedText(), field->text()) << name;
+        }
+        type(QApplication::focusWidget(), "Padaria Nova");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        type(QApplication::focusWidget(), "Campinas");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edPagador"))->text(), "Padaria Nova");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edCidade"))->text(), "Campinas");
+        return int(QDialog::Accepted);
+    };
     w.OfferRecipient();
-    w.OfferRecipient();
-    EXPECT_EQ(dialogsRun, 1);
+    ASSERT_EQ(dialogsRun, 1);
+    EXPECT_EQ(find<EditField>("edPagador")->text(), "PADARIA NOVA");
+    EXPECT_EQ(find<EditField>("edCidade")->text(), "CAMPINAS");
+    const BrCode code = readBrCode(find<EditField>("EditResultPix")->text().toStdString());
+    EXPECT_EQ(code.name, "PADARIA NOVA");
+    EXPECT_EQ(code.city, "CAMPINAS");
+}
 
-    w.close();
+// What the code carries is what the dialog showed under the field.
+TEST_F(FormMainTest, RecipientDialogGivesTheWindowWhatItShowed)
+{
     open();
-    EXPECT_FALSE(form->FirstStart());
-    form->OfferRecipient();
-    EXPECT_EQ(dialogsRun, 1);
+    dialogs = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("edCidade"))->setText(QString::fromUtf8("São José dos Campos"));
+        return int(QDialog::Accepted);
+    };
+    QTest::mouseClick(find("btnRecebedor"), Qt::LeftButton);
+    EXPECT_EQ(find<EditField>("edCidade")->text(), "SAO JOSE DOS CA");
+    EXPECT_EQ(find<QLabel>("plCidade")->text(), "0");
+    EXPECT_EQ(readBrCode(find<EditField>("EditResultPix")->text().toStdString()).city, "SAO JOSE DOS CA");
+}
+
+struct OfferCase {
+    const char* name;
+    QStringList settings;
+    bool offered;
+};
+
+class RecipientOfferTest : public FormMainTest, public ::testing::WithParamInterface<OfferCase> {};
+
+// Offered at most once a run, while the name and the city are the sample ones.
+TEST_P(RecipientOfferTest, IsOfferedWhileTheSampleRecipientStays)
+{
+    writeSettings(GetParam().settings);
+    TFormMain& w = open();
+    w.OfferRecipient();
+    w.OfferRecipient();
+    EXPECT_EQ(dialogsRun, GetParam().offered ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RecipientOfferTest,
+    ::testing::Values(OfferCase{"EmptyFile", {}, true},
+                      OfferCase{"SampleValuesSaved", {"edPagador: ZEZINHO", "edCidade: CURITIBA"}, true},
+                      OfferCase{"AskNoMore", {"edPagador: ZEZINHO", "chkNaoPerguntar: 1"}, false},
+                      OfferCase{"OwnName", {"edPagador: PADARIA NOVA", "edCidade: CURITIBA"}, false},
+                      OfferCase{"OwnCity", {"edPagador: ZEZINHO", "edCidade: CAMPINAS"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ClosingCase {
+    const char* name;
+    bool askNoMore;
+    int answer;
+    bool offeredAgain;
+};
+
+class RecipientClosingTest : public FormMainTest, public ::testing::WithParamInterface<ClosingCase> {};
+
+// How the offer is closed on a first start decides whether the next start offers it again.
+TEST_P(RecipientClosingTest, DecidesTheNextStart)
+{
+    const ClosingCase& c = GetParam();
+    TFormMain& first = open();
+    dialogs = [&c](QDialog& dialog) {
+        auto* askNoMore = dialog.findChild<QCheckBox*>(QStringLiteral("chkNaoPerguntar"));
+        EXPECT_TRUE(askNoMore->isVisibleTo(&dialog));
+        askNoMore->setChecked(c.askNoMore);
+        return c.answer;
+    };
+    first.OfferRecipient();
+    ASSERT_EQ(dialogsRun, 1);
+    first.close();
+    EXPECT_EQ(settingsLines().contains("chkNaoPerguntar: 1"), c.askNoMore);
+
+    TFormMain& next = open();
+    next.OfferRecipient();
+    EXPECT_EQ(dialogsRun, c.offeredAgain ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RecipientClosingTest,
+                         ::testing::Values(ClosingCase{"Escaped", false, QDialog::Rejected, true},
+                                           ClosingCase{"AcceptedAsItWas", false, QDialog::Accepted, true},
+                                           ClosingCase{"EscapedAskNoMore", true, QDialog::Rejected, false},
+                                           ClosingCase{"AcceptedAskNoMore", true, QDialog::Accepted, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opened from its button, the dialog has nothing to offer again.
+TEST_F(FormMainTest, RecipientDialogAskedHasNoCheckBox)
+{
+    open();
+    bool checkBoxShown = true;
+    dialogs = [&checkBoxShown](QDialog& dialog) {
+        checkBoxShown = dialog.findChild<QCheckBox*>(QStringLiteral("chkNaoPerguntar"))->isVisibleTo(&dialog);
+        return int(QDialog::Rejected);
+    };
+    QTest::mouseClick(find("btnRecebedor"), Qt::LeftButton);
+    ASSERT_EQ(dialogsRun, 1);
+    EXPECT_FALSE(checkBoxShown);
 }
 
 // Zero leaves the amount out of the code: the payer types it.
