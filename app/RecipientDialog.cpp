@@ -1,5 +1,6 @@
 #include "app/RecipientDialog.h"
 
+#include "app/EditField.h"
 #include "app/rules/FieldLimits.h"
 #include "app/rules/KeySelection.h"
 #include "pix/AsciiText.h"
@@ -33,9 +34,6 @@ public:
     }
 };
 
-const QColor kWarningColor(255, 0, 0);
-const QColor kNormalColor(0, 0, 0);
-
 } // namespace
 
 RecipientDialog::RecipientDialog(const Recipient& current, int keyLength, QWidget* parent)
@@ -66,7 +64,7 @@ RecipientDialog::RecipientDialog(const Recipient& current, int keyLength, QWidge
 // One field with the count of characters left beside it, red from redFrom on.
 QLineEdit* RecipientDialog::AddRow(const QString& caption, const char* name, const QString& text, int limit, int redFrom)
 {
-    auto* field = new QLineEdit(this);
+    auto* field = new EditField(this);
     field->setObjectName(QLatin1String(name));
     field->setValidator(new CodeTextValidator(field));
     field->setMaxLength(limit);
@@ -77,9 +75,7 @@ QLineEdit* RecipientDialog::AddRow(const QString& caption, const char* name, con
     left->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto show = [field, left, limit, redFrom](const QString& now) {
         left->setText(QString::number(limit - now.size()));
-        QPalette colors = field->palette();
-        colors.setColor(QPalette::Text, now.size() >= redFrom ? kWarningColor : kNormalColor);
-        field->setPalette(colors);
+        field->SetFontColor(now.size() >= redFrom ? kWarningColor : kNormalColor);
     };
     connect(field, &QLineEdit::textChanged, field, show);
     // The loaded text meets the same rules as typed text.
