@@ -17,7 +17,8 @@ double relativeLuminance(const QColor& color)
 
 bool darkOnLight(const QPalette& palette, QPalette::ColorRole text, QPalette::ColorRole background)
 {
-    return relativeLuminance(palette.color(text)) < relativeLuminance(palette.color(background));
+    return relativeLuminance(palette.color(QPalette::Active, text))
+           < relativeLuminance(palette.color(QPalette::Active, background));
 }
 
 // Steps from color towards target, a tenth of the way at a time.
