@@ -1,5 +1,8 @@
 #include "app/EditField.h"
 
+#include "ui/PaletteRules.h"
+#include "ui/ThemeColors.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -80,6 +83,10 @@ QChar typedCharacter(const QKeyEvent& event)
 EditField::EditField(QWidget* parent)
     : QLineEdit(parent)
 {
+    addPaletteRule(this, [this](QPalette& shown) {
+        if (mFontColor)
+            setThemedTextColor(shown, QPalette::Text, QPalette::Base, *mFontColor);
+    });
 }
 
 void EditField::SetKeyFilter(KeyFilter filter)
@@ -110,9 +117,8 @@ QColor EditField::FontColor() const
 
 void EditField::SetFontColor(const QColor& color)
 {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, color);
-    setPalette(colors);
+    mFontColor = color;
+    applyPaletteRules(this);
 }
 
 bool EditField::event(QEvent* event)

@@ -3,8 +3,13 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
+
+// The text colours of the entry rules in the light look.
+inline const QColor kNormalColor(0, 0, 0);
+inline const QColor kWarningColor(255, 0, 0); // the field is near its limit
 
 // A line edit that passes typed characters through a filter before they take effect
 // (so a rule can drop them) and reports the moment the focus leaves it for another
@@ -30,7 +35,8 @@ public:
     // stays) and then clicks button. Without a button Enter goes on to the window.
     void SetEnterButton(QAbstractButton* button);
 
-    // The text colour, as the entry rules paint it.
+    // The text colour, as the entry rules paint it: a colour of the light look (black
+    // plain, red near the limit), which follows any other palette readably.
     QColor FontColor() const;
     void SetFontColor(const QColor& color);
 
@@ -47,4 +53,5 @@ protected:
 private:
     KeyFilter mKeyFilter;
     QAbstractButton* mEnterButton = nullptr;
+    std::optional<QColor> mFontColor;
 };

@@ -18,9 +18,6 @@
 
 namespace {
 
-const QColor kWarningColor(255, 0, 0);
-const QColor kNormalColor(0, 0, 0);
-
 bool isBackspace(QChar key)
 {
     return key.unicode() == kKeyBackspace;

@@ -1,5 +1,6 @@
 #include "app/RecipientDialog.h"
 
+#include "app/EditField.h"
 #include "app/rules/CodeText.h"
 #include "app/rules/KeySelection.h"
 
@@ -30,16 +31,11 @@ public:
     }
 };
 
-const QColor kWarningColor(255, 0, 0);
-const QColor kNormalColor(0, 0, 0);
-
 // The count of characters left, and the field red from redFrom on.
-void ShowLeft(QLineEdit* field, QLabel* left, int limit, int redFrom, int length)
+void ShowLeft(EditField* field, QLabel* left, int limit, int redFrom, int length)
 {
     left->setText(QString::number(limit - length));
-    QPalette colors = field->palette();
-    colors.setColor(QPalette::Text, length >= redFrom ? kWarningColor : kNormalColor);
-    field->setPalette(colors);
+    field->SetFontColor(length >= redFrom ? kWarningColor : kNormalColor);
 }
 
 } // namespace
@@ -77,7 +73,7 @@ RecipientDialog::RecipientDialog(const Recipient& current, int keyLength, Occasi
 
 RecipientDialog::Row RecipientDialog::AddRow(const QString& caption, const char* name, QLabel* below)
 {
-    auto* field = new QLineEdit(this);
+    auto* field = new EditField(this);
     field->setObjectName(QLatin1String(name));
     auto* left = new QLabel(this);
     left->setObjectName(QStringLiteral("pl") + QLatin1String(name).mid(2));

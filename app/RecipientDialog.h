@@ -10,6 +10,7 @@
 class QCheckBox;
 class QFormLayout;
 class QLabel;
+class EditField;
 class QLineEdit;
 
 class RecipientDialog : public QDialog {
@@ -38,7 +39,7 @@ public:
 
 private:
     struct Row {
-        QLineEdit* field;
+        EditField* field;
         QLabel* left;
     };
     // One field with the count of characters left beside it; below, a line that the

@@ -1,14 +1,17 @@
 #include "app/RemainingPanel.h"
 
+#include "ui/PaletteRules.h"
+#include "ui/ThemeColors.h"
+
 RemainingPanel::RemainingPanel(const QString& whatIsLeft, QWidget* parent)
     : QLabel(parent), mWhatIsLeft(whatIsLeft)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAlignment(Qt::AlignCenter);
     setToolTip(QStringLiteral("Restando"));
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, Qt::yellow);
-    setPalette(colors);
+    addPaletteRule(this, [](QPalette& shown) {
+        setThemedBackground(shown, QPalette::Window, QPalette::WindowText, QColor(Qt::yellow));
+    });
     setAutoFillBackground(true);
     SetRemaining(99);
 }

@@ -8,7 +8,9 @@
 #include "app/RemainingPanel.h"
 #include "app/rules/KeySelection.h"
 #include "pix/Amount.h"
+#include "ui/PaletteRules.h"
 #include "ui/ReadOnlyField.h"
+#include "ui/ThemeColors.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -199,10 +201,11 @@ void TFormMain::CreateControls()
     EditResultPix = editField(this, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
     caption->setBuddy(EditResultPix);
     makeReadOnlyField(EditResultPix);
-    // Greyed while it is not the code of the fields, yet legible on the silver.
-    QPalette resultColors = EditResultPix->palette();
-    resultColors.setColor(QPalette::Disabled, QPalette::Text, Qt::darkGray);
-    EditResultPix->setPalette(resultColors);
+    // Greyed while it is not the code of the fields, yet legible on its background.
+    addPaletteRule(EditResultPix, [](QPalette& shown) {
+        shown.setColor(QPalette::Disabled, QPalette::Text,
+                       themedTextColor(shown, QPalette::Disabled, QPalette::Text, QPalette::Base, Qt::darkGray));
+    });
 
     btnSalvarQrCode = button(this, {19, 540, 114, 45}, QStringLiteral("Salvar QrCode"),
                              QStringLiteral("Salva imagem do QrCode como PNG na pasta de dados do Dovrel"), 2);

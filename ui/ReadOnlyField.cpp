@@ -1,11 +1,14 @@
 #include "ui/ReadOnlyField.h"
 
+#include "ui/PaletteRules.h"
+#include "ui/ThemeColors.h"
+
 #include <QLineEdit>
 
 void makeReadOnlyField(QLineEdit* field)
 {
     field->setReadOnly(true);
-    QPalette colors = field->palette();
-    colors.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
-    field->setPalette(colors);
+    addPaletteRule(field, [](QPalette& shown) {
+        setThemedBackground(shown, QPalette::Base, QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+    });
 }

@@ -8,7 +8,9 @@
 #include "mail/core/TransmissionLog.h"
 #include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
+#include "ui/PaletteRules.h"
 #include "ui/ReadOnlyField.h"
+#include "ui/ThemeColors.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -63,9 +65,9 @@ QLabel* makeLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 
 void setTextColor(QWidget* widget, const QColor& color)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
+    addPaletteRule(widget, [color](QPalette& shown) {
+        setThemedTextColor(shown, QPalette::WindowText, QPalette::Window, color);
+    });
 }
 
 // As the system writes paths (backslashes on Windows), whatever its file-name encoding.

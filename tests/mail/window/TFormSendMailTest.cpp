@@ -4,6 +4,7 @@
 #include "tests/support/FileReplacements.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QrDecodeImage.h"
+#include "tests/support/TextContrast.h"
 #include "mail/window/TFormSendMail.h"
 
 #include <QAccessible>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 
@@ -448,6 +451,22 @@ TEST_F(TFormSendMailTest, ReportsAnEmptyServerBeforeConnecting)
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(window->messages, QStringList{"Deu Xabúúúú: Servidor SMTP não informado."});
     EXPECT_TRUE(log(*window).isEmpty());
+}
+
+// A dark palette switched on while the window is open: every text of both pages reads;
+// back on the default palette the warnings are red again and the filled fields silver.
+TEST_F(TFormSendMailTest, StaysReadableWhenThePaletteTurnsDark)
+{
+    auto window = openWindow();
+    {
+        const ApplicationPalette dark(darkPalette());
+        EXPECT_THAT(unreadableTexts(window.get()), testing::IsEmpty());
+        window->findChild<QTabWidget*>("pgEmail")->setCurrentIndex(1);
+        EXPECT_THAT(unreadableTexts(window.get()), testing::IsEmpty());
+    }
+    EXPECT_EQ(window->findChild<QLabel*>("Label5")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    for (const char* field : {"edImageQrCode", "edCodigoQrCode"})
+        EXPECT_EQ(edit(*window, field)->palette().color(QPalette::Base), QColor(0xC0, 0xC0, 0xC0)) << field;
 }
 
 } // namespace
