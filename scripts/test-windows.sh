@@ -21,6 +21,6 @@ wineserver --persistent </dev/null
 "$build/wine-run" wineboot </dev/null >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
 "$build/wine-run" cmd /c exit </dev/null >/dev/null
 trap 'wineserver --kill' EXIT
-# Wine now and then hangs a program at its exit after every case passed: a test that times
-# out runs again.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 120 --repeat after-timeout:2
+# Under load Wine now and then hangs a program at its exit after every case passed (about one
+# run in 500, a different case each time): a test that times out runs again, up to twice.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 120 --repeat after-timeout:3
