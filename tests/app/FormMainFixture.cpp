@@ -1,6 +1,8 @@
 #include "tests/app/FormMainFixture.h"
 
 #include "app/EditField.h"
+#include "platform/ProcessEnd.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
@@ -87,9 +89,19 @@ void FormMainTest::takeRandomKey(const QString& key)
     leave(field);
 }
 
-int main(int argc, char* argv[])
+namespace {
+
+int runTests(int argc, char* argv[])
 {
+    useTestEnvironment();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    endProcess(runTests(argc, argv));
 }

@@ -1,5 +1,6 @@
 // Component tests measure and draw text, which needs a QGuiApplication.
 #include "platform/ProcessEnd.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QGuiApplication>
 
@@ -9,6 +10,7 @@ namespace {
 
 int runTests(int argc, char** argv)
 {
+    useTestEnvironment();
     QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 // Mail tests run inside a QApplication, with the user's data folder (where the
 // password key lives) moved into a temporary folder.
 #include "platform/ProcessEnd.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,8 +12,7 @@ namespace {
 
 int runTests(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useTestEnvironment();
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
