@@ -502,3 +502,157 @@ describe('on the phone', () => {
     await page.close();
   });
 });
+
+describe('page rules', () => {
+  const shownProblems = page => page.evaluate(() =>
+    Object.fromEntries([...document.querySelectorAll('.campo input')].map(field => {
+      const note = document.getElementById(`erro-${field.id}`);
+      const described = (field.getAttribute('aria-describedby') || '').split(' ').includes(note.id);
+      return [field.id, note.hidden ? null : { texto: note.textContent, invalido: field.getAttribute('aria-invalid') === 'true', described }];
+    }).filter(([, shown]) => shown)));
+  const noCode = async page => assert.deepEqual(await page.evaluate(() => [
+    document.getElementById('codigo').value, document.getElementById('simbolo').innerHTML,
+    ['copiar', 'baixar-png', 'baixar-svg', 'imprimir'].some(id => !document.getElementById(id).disabled)]), ['', '', false]);
+  const askName = 'Preencha o nome do recebedor: o código Pix o mostra a quem paga.';
+  const askCity = 'Preencha a cidade: o código Pix a mostra a quem paga.';
+  const shown = text => ({ texto: text, invalido: true, described: true });
+
+  test('messages wait until their field is typed in or left, and a code needs a name and a city', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openPage('', 360, context);
+    assert.deepEqual(await shownProblems(page), {}, 'nothing typed, nothing said');
+    await noCode(page);
+    await page.type('#chave', '12345678909');
+    await page.type('#valor', '5');
+    assert.deepEqual(await shownProblems(page), {}, 'name and city not reached yet');
+    await noCode(page);
+    await page.focus('#nome');
+    await page.keyboard.press('Tab'); // leaves the name empty
+    assert.deepEqual(await shownProblems(page), { nome: shown(askName) });
+    await page.keyboard.type('x');
+    await page.keyboard.press('Backspace');
+    assert.deepEqual(await shownProblems(page), { nome: shown(askName), cidade: shown(askCity) });
+    await noCode(page);
+    await page.type('#nome', 'padaria');
+    await page.type('#cidade', 'recife');
+    assert.deepEqual(await shownProblems(page), {});
+    assert.equal(await pageCode(page), cliCode({ chave: '12345678909', valor: '5', nome: 'PADARIA', cidade: 'RECIFE' }));
+    // The key kinds' choices and captions come from the module, accents included.
+    assert.deepEqual(await page.$$eval('fieldset.tipos label', all => all.map(label => label.textContent.trim())),
+                     ['E-mail', 'Telefone', 'CPF', 'CNPJ', 'Chave aleatória']);
+    await page.click('input[value="aleatoria"]');
+    assert.deepEqual(await page.$eval('#chave', field => [field.labels[0].textContent, field.inputMode]), ['Chave aleatória', 'text']);
+    await context.close();
+  });
+
+  test('a link shows what keeps its code from being made at once', async () => {
+    const cases = [
+      [{ nome: 'PADARIA' }, { cidade: shown(askCity) }],
+      [{ cidade: 'RECIFE' }, { nome: shown(askName) }],
+      [{ valor: '-5' }, { nome: shown(askName), cidade: shown(askCity),
+                          valor: shown('Valor inválido: "-5" (use apenas dígitos e "," como separador decimal)') }],
+    ];
+    for (const [fields, problems] of cases) {
+      const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', ...fields }), 360);
+      assert.deepEqual(await shownProblems(page), problems, JSON.stringify(fields));
+      await noCode(page);
+      await page.close();
+    }
+  });
+
+  test('a new version reaches the phone past a host\'s HTTP cache, with a bar to reload into it', async () => {
+    const versions = mkdtempSync(join(work, 'versions-'));
+    const old = join(versions, 'old'), fresh = join(versions, 'new');
+    spawnSync('cp', ['-r', site, old]);
+    spawnSync('cp', ['-r', site, fresh]);
+    const edit = (file, change) => writeFileSync(join(fresh, file), change(readFileSync(join(fresh, file), 'utf8')));
+    edit('index.html', text => text.replace('<title>Dovrel Pix</title>', '<title>Dovrel Pix nova</title>'));
+    edit('app.js', text => `${text}\ndocument.documentElement.dataset.versao = 'nova';\n`);
+    edit('sw.js', text => text.replace(/const CACHE = 'dovrel-[^']*'/, "const CACHE = 'dovrel-nova'"));
+    const own = await serveFolder(old, { lastModified: new Date(Date.now() - 5 * 24 * 3600 * 1000) });
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 360, height: 740 });
+    const link = own.url + fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' });
+    await page.goto(link);
+    await page.waitForSelector('body[data-pronto="1"]');
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await page.reload(); // now shown by the old version's worker
+    await page.waitForSelector('body[data-pronto="1"]');
+    own.setRoot(fresh);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForSelector('#nova-versao:not([hidden])', { timeout: 15000 });
+    assert.equal(await page.$eval('#nova-versao', bar => bar.textContent.replace(/\s+/g, ' ').trim()), 'Nova versão: recarregar');
+    await Promise.all([page.waitForNavigation(), page.click('#recarregar')]);
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.deepEqual(await page.evaluate(() => [document.title, document.documentElement.dataset.versao]), ['Dovrel Pix nova', 'nova']);
+    await context.close();
+    await own.close();
+  });
+
+  // WCAG's contrast of two CSS colours "rgb(r, g, b[, a])".
+  const CONTRAST = `
+    const luminance = colour => {
+      const [r, g, b] = colour.match(/[\\d.]+/g).slice(0, 3).map(Number).map(c => c / 255)
+        .map(c => c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (a, b) => { const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+    const opaque = colour => !/rgba\\(.*, 0\\)$/.test(colour) && colour !== 'transparent';
+    const groundOf = element => {
+      for (let at = element; at; at = at.parentElement) {
+        const ground = getComputedStyle(at).backgroundColor;
+        if (opaque(ground)) return ground;
+      }
+      return 'rgb(255, 255, 255)';
+    };`;
+
+  for (const theme of ['light', 'dark'])
+    test(`in the ${theme} theme every text has a contrast of 4.5 : 1, the chosen kind its dot, the symbol dark on light`, async () => {
+      const page = await browser.newPage();
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: theme }]);
+      await page.setViewport({ width: 360, height: 740 });
+      await page.goto(server.url + fragmentOf({ tipo: 'cpf', chave: '12345678989', valor: '5', nome: 'PÃO', cidade: 'RECIFE' }));
+      await page.waitForSelector('body[data-pronto="1"]');
+      await page.evaluate(() => { // the bar and a refusal, in sight beside the code
+        document.getElementById('nova-versao').hidden = false;
+        Object.assign(document.getElementById('erro'), { hidden: false, textContent: 'O código é longo demais' });
+      });
+      await page.type('#colar', '000201');
+      await page.click('#conferir');
+      await page.screenshot({ path: `/tmp/pagerules-${theme}.png`, fullPage: true });
+      const found = await page.evaluate(`(() => {${CONTRAST}
+        const low = [];
+        for (const element of document.querySelectorAll('body *')) {
+          if (!element.getClientRects().length || element.closest('svg')) continue;
+          const hasText = [...element.childNodes].some(node => node.nodeType === Node.TEXT_NODE && node.textContent.trim())
+                          || element.matches('input[type="text"], textarea, select');
+          if (!hasText) continue;
+          const ratio = contrast(getComputedStyle(element).color, groundOf(element));
+          if (ratio < 4.5) low.push(element.id || element.className || element.tagName, ratio.toFixed(2));
+        }
+        const radio = document.querySelector('input[name="tipo"]:checked');
+        return { low, dot: contrast(getComputedStyle(radio).accentColor, groundOf(radio.parentElement)),
+                 ground: getComputedStyle(document.body).backgroundColor,
+                 symbol: [...document.querySelectorAll('#simbolo svg [fill]')].map(part => part.getAttribute('fill')) };
+      })()`);
+      assert.deepEqual(found.low, []);
+      assert.ok(found.dot >= 3, `the chosen kind's dot against its ground: ${found.dot}`);
+      assert.equal(found.ground === 'rgb(255, 255, 255)', theme === 'light', `page ground ${found.ground}`);
+      assert.deepEqual(found.symbol, ['#fff', '#000']);
+      await page.close();
+    });
+
+  test('every control a thumb reaches is at least 48 px each way', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }), 360);
+    await page.$eval('#nova-versao', bar => { bar.hidden = false; });
+    await page.type('#colar', '000201');
+    await page.click('#conferir');
+    const small = await page.$$eval('button, input:not([type="radio"]):not(.escondido), select, textarea, summary, label.botao, fieldset.tipos label',
+      all => all.map(control => [control.id || control.textContent.trim(), control.getBoundingClientRect()])
+                .filter(([, box]) => box.width < 48 || box.height < 48)
+                .map(([name, box]) => `${name} ${box.width}x${box.height}`));
+    assert.deepEqual(small, []);
+    await page.close();
+  });
+});

@@ -48,11 +48,12 @@ val keyKinds()
 {
     val kinds = val::array();
     for (const KeyKindWords& each : kKindWords) {
+        // As std::string, which embind reads as UTF-8; a bare char* it reads as Latin-1.
         val kind = val::object();
-        kind.set("palavra", each.word);
-        kind.set("escolha", each.choice);
-        kind.set("rotulo", each.caption);
-        kind.set("teclado", each.keyboard);
+        kind.set("palavra", std::string(each.word));
+        kind.set("escolha", std::string(each.choice));
+        kind.set("rotulo", std::string(each.caption));
+        kind.set("teclado", std::string(each.keyboard));
         kinds.call<void>("push", kind);
     }
     return kinds;
