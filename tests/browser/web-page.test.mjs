@@ -548,6 +548,7 @@ describe('page rules', () => {
   test('a link shows what keeps its code from being made at once', async () => {
     const cases = [
       [{ nome: 'PADARIA' }, { cidade: shown(askCity) }],
+      [{ tipo: 'pix', nome: 'PADARIA' }, { cidade: shown(askCity) }], // a kind the module does not know: CPF stays
       [{ cidade: 'RECIFE' }, { nome: shown(askName) }],
       [{ valor: '-5' }, { nome: shown(askName), cidade: shown(askCity),
                           valor: shown('Valor inválido: "-5" (use apenas dígitos e "," como separador decimal)') }],
@@ -555,6 +556,7 @@ describe('page rules', () => {
     for (const [fields, problems] of cases) {
       const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', ...fields }), 360);
       assert.deepEqual(await shownProblems(page), problems, JSON.stringify(fields));
+      assert.equal(await page.$eval('input[name="tipo"]:checked', radio => radio.value), 'cpf');
       await noCode(page);
       await page.close();
     }

@@ -382,10 +382,11 @@ async function start() {
   $('conferir').addEventListener('click', checkPasted);
   $('figura').addEventListener('change', onPicture);
   $('camera').addEventListener('change', onPicture);
-  window.addEventListener('hashchange', () => fill(readFragment(location.hash)));
+  const kinds = Object.keys(keyKinds);
+  window.addEventListener('hashchange', () => fill(readFragment(location.hash, kinds)));
 
-  const linked = readFragment(location.hash);
-  fill(Object.keys(linked).length ? linked : readFragment(remembered()));
+  const linked = readFragment(location.hash, kinds);
+  fill(Object.keys(linked).length ? linked : readFragment(remembered(), kinds));
   $('carregando').textContent = 'Pronto: funciona também sem internet.';
   document.body.dataset.pronto = '1';
 
