@@ -542,6 +542,10 @@ describe('page rules', () => {
                      ['E-mail', 'Telefone', 'CPF', 'CNPJ', 'Chave aleatória']);
     await page.click('input[value="aleatoria"]');
     assert.deepEqual(await page.$eval('#chave', field => [field.labels[0].textContent, field.inputMode]), ['Chave aleatória', 'text']);
+    await page.click('input[value="email"]');
+    await page.type('#chave', 'Loja@Exemplo.COM');
+    assert.deepEqual(await page.$eval('#chave', field => [field.labels[0].textContent, field.inputMode, field.value]),
+                     ['E-mail', 'email', 'loja@exemplo.com'], 'an e-mail address in lower case, as in the window');
     await context.close();
   });
 

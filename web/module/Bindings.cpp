@@ -131,6 +131,34 @@ std::string missingKeyDigits(const std::string& kindWord, int digits)
     return {};
 }
 
+// The key field's text under the rule of the kind the page's word names: the digits of
+// text laid into the kind's mask from the left, up to as many as it holds (a literal
+// shows once a digit follows it); an e-mail address in lower case; other kinds as typed.
+std::string keyFieldText(const std::string& kindWord, const std::string& text)
+{
+    if (kindWord == "email") {
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; });
+        return lower;
+    }
+    for (const DigitKey& key : kDigitKeys)
+        if (kindWord == key.word) {
+            std::string digits;
+            std::copy_if(text.begin(), text.end(), std::back_inserter(digits),
+                         [](char ch) { return ch >= '0' && ch <= '9'; });
+            std::string shown;
+            std::size_t next = 0;
+            for (const char ch : key.mask) {
+                if (next == digits.size())
+                    break;
+                shown += ch == '0' || ch == '9' ? digits[next++] : ch;
+            }
+            return shown;
+        }
+    return text;
+}
+
 // The area code and number a pasted or linked telephone text means, as the window's paste
 // rule reads it; null when it holds no Brazilian number.
 val phoneDigits(const std::string& text)
@@ -321,6 +349,7 @@ EMSCRIPTEN_BINDINGS(dovrel)
     emscripten::function("pixKey", &pixKey);
     emscripten::function("keyMasks", &keyMasks);
     emscripten::function("missingKeyDigits", &missingKeyDigits);
+    emscripten::function("keyFieldText", &keyFieldText);
     emscripten::function("phoneDigits", &phoneDigits);
     emscripten::function("keyProblem", &keyProblem);
     emscripten::function("fieldLimits", &fieldLimits);

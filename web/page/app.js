@@ -33,21 +33,6 @@ function keyMask() {
   return masks[kind()] || '';
 }
 
-// How many digits mask holds, required and optional.
-function maskDigits(mask) {
-  return [...mask].filter(c => c === '0' || c === '9').length;
-}
-
-// Digits laid into the mask from the left; literals appear once a digit follows them.
-function applyMask(mask, digits) {
-  let text = '', next = 0;
-  for (const c of mask) {
-    if (next >= digits.length) break;
-    text += c === '0' || c === '9' ? digits[next++] : c;
-  }
-  return text;
-}
-
 function asciiLength(text) {
   return dovrel.asciiText(text).length;
 }
@@ -59,24 +44,17 @@ function keyFieldValue() {
 
 function showKeyField() {
   const keyKind = keyKinds[kind()];
-  const mask = keyMask();
-  const value = keyByKind[kind()] || '';
   $('rotulo-chave').textContent = keyKind.rotulo;
   $('chave').inputMode = keyKind.teclado;
-  $('chave').placeholder = mask.replace(/[09]/g, '_');
-  $('chave').value = mask ? applyMask(mask, value) : value;
+  $('chave').placeholder = keyMask().replace(/[09]/g, '_');
+  $('chave').value = dovrel.keyFieldText(kind(), keyByKind[kind()] || '');
 }
 
 // The entry rules, applied to typed, pasted and linked text alike. The amount, the name
 // and the city have none: they stay as written, the module reads them or says why not,
 // and the note under the name and the city shows what the code carries.
 const RULES = {
-  chave(value) {
-    const mask = keyMask();
-    if (mask)
-      return applyMask(mask, value.replace(/\D/g, '').slice(0, maskDigits(mask)));
-    return kind() === 'email' ? value.toLowerCase() : value;
-  },
+  chave: value => dovrel.keyFieldText(kind(), value),
   txid: value => dovrel.txidText(value),
   descricao: value => dovrel.descriptionText(currentKey(), value, previousDescription),
 };
