@@ -98,3 +98,11 @@ QRFit QREncoder::fits(const std::uint8_t* data, int len, const QRSymbolInput& wi
     FEmodeR = keptEmodeR;
     return fit;
 }
+
+int QREncoder::strongestLevel(const std::uint8_t* data, int len, QRSymbolInput with)
+{
+    for (with.level = QR_ECL_H; with.level >= QR_ECL_L; --with.level)
+        if (fits(data, len, with) == QRFit::Fits)
+            return with.level;
+    return -1;
+}

@@ -153,6 +153,11 @@ public:
     // force and the matrix of the last symbol stay as they were.
     QRFit fits(const std::uint8_t* data, int len, const QRSymbolInput& with);
 
+    // The strongest error correction that costs no larger symbol: the highest level at
+    // with.version that holds len bytes at data with with's mode, or -1 when not even L
+    // does. Like fits, leaves inputs, mode, mask and the last matrix as they were.
+    int strongestLevel(const std::uint8_t* data, int len, QRSymbolInput with);
+
     // --- Results --------------------------------------------------------------------
     int usedMasktype() const { return FMasktypeR; } // mask in force
     bool isBlack(int i, int j) const { return symbol[i][j] & QR_MM_BLACK; }

@@ -1,5 +1,7 @@
 // A static file server on 127.0.0.1 for the page tests: serves one folder, records
-// every request, and stops when asked (the network cut of the offline test).
+// every request, and stops when asked (the network cut of the offline test). With
+// lastModified, every file is sent as last changed then, with no Cache-Control, as a
+// plain host sends old files; setRoot serves another folder from then on (a new version).
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -10,7 +12,7 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
-export async function serveFolder(root) {
+export async function serveFolder(root, { lastModified } = {}) {
   const requests = [];
   const server = createServer(async (request, response) => {
     requests.push(request.url);
@@ -22,7 +24,9 @@ export async function serveFolder(root) {
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' }).end(body);
+      const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' };
+      if (lastModified) headers['Last-Modified'] = lastModified.toUTCString();
+      response.writeHead(200, headers).end(body);
     } catch {
       response.writeHead(404).end();
     }
@@ -31,6 +35,7 @@ export async function serveFolder(root) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     requests,
+    setRoot: folder => { root = folder; },
     close: () => new Promise(resolve => { server.closeAllConnections(); server.close(resolve); }),
   };
 }

@@ -70,7 +70,7 @@ describe('payment codes', () => {
   const cases = [
     { tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE', descricao: 'PEDIDO 42', txid: 'PED42' },
     { tipo: 'telefone', chave: '11912345678', cliKey: '+5511912345678', valor: '1,90', nome: 'JOSÉ DA SILVA', cidade: 'SÃO PAULO' },
-    { tipo: 'email', chave: 'loja@exemplo.com.br', valor: '', nome: '', cidade: '', txid: '' },
+    { tipo: 'email', chave: 'loja@exemplo.com.br', valor: '', nome: 'LOJA', cidade: 'NATAL', txid: '' },
     { tipo: 'cnpj', chave: '11222333000181', valor: '1234,56', descricao: 'CONSERTO DE BICICLETA', nome: 'OFICINA', cidade: 'CURITIBA', txid: 'OS2026' },
     { tipo: 'aleatoria', chave: '123e4567-e12b-12d1-a456-426655440000', valor: '0,01', nome: 'FEIRA', cidade: 'BELEM' },
   ];
@@ -110,15 +110,18 @@ describe('payment codes', () => {
     await page.type('#cidade', 'rio de janeiro capital');
     await page.type('#txid', 'ped-42 x');
     await page.type('#descricao', 'pedido');
-    const fields = { tipo: 'cpf', chave: '12345678909', valor: '1234.5', nome: 'PADARIA PÃO', cidade: 'RIO DE JANEIRO ', descricao: 'PEDIDO', txid: 'PED42X' };
+    // Name, city and description stay as typed; the notes under them show what the code carries.
+    const fields = { tipo: 'cpf', chave: '12345678909', valor: '1234.5', nome: 'padaria pão', cidade: 'rio de janeiro capital', descricao: 'pedido', txid: 'PED42X' };
     for (const name of ['valor', 'nome', 'cidade', 'txid', 'descricao'])
       assert.equal(await page.$eval(`#${name}`, field => field.value), fields[name], name);
-    assert.equal(await page.$eval('[data-ascii="nome"]', note => note.textContent), 'No código: PADARIA PAO');
+    const carried = { nome: 'PADARIA PAO', cidade: 'RIO DE JANEIRO ', descricao: 'PEDIDO' };
+    for (const [name, code] of Object.entries(carried))
+      assert.equal(await page.$eval(`[data-ascii="${name}"]`, note => note.textContent), `No código: ${code}`, name);
     // The window's limits: 25 and 15 characters, a warning from 10 on; 25 and from 18 for the identifier.
     const counters = await page.$$eval('[data-resta]', all => all.map(counter => [counter.dataset.resta, counter.textContent, counter.classList.contains('alerta')]));
     assert.deepEqual(counters.filter(([name]) => name !== 'descricao'),
-                     [['nome', '(restam 14)', true], ['cidade', '(restam 0)', true], ['txid', '(restam 19)', false]]);
-    assert.equal(await pageCode(page), cliCode({ ...fields, valor: '1234,5' }), 'a point is the decimal comma');
+                     [['nome', '(restam 14)', true], ['cidade', '(restam -7)', true], ['txid', '(restam 19)', false]]);
+    assert.equal(await pageCode(page), cliCode({ ...fields, ...carried, valor: '1234,5' }), 'a point is the decimal comma');
     const hash = await page.evaluate(() => location.hash);
     assert.deepEqual(Object.fromEntries(new URLSearchParams(hash.slice(1))), fields);
     // Opened again without a link, from the home screen, it shows the last code.
@@ -128,8 +131,9 @@ describe('payment codes', () => {
   });
 
   test('a telephone number pasted or linked as people write it gives the number meant', async () => {
-    const page = await openPage(fragmentOf({ tipo: 'telefone', chave: '+5511998765432', valor: '2' }));
-    const code = cliCode({ chave: '+5511998765432', valor: '2' });
+    const place = { nome: 'BANCA', cidade: 'OSASCO' };
+    const page = await openPage(fragmentOf({ tipo: 'telefone', chave: '+5511998765432', valor: '2', ...place }));
+    const code = cliCode({ chave: '+5511998765432', valor: '2', ...place });
     assert.equal(await pageCode(page), code);
     const paste = text => page.$eval('#chave', (field, pasted) => {
       field.select();
@@ -156,7 +160,7 @@ describe('payment codes', () => {
     assert.equal(await page.$eval('#erro-chave', note => note.textContent), 'Digite o DDD e o número do telefone.');
     assert.equal(await pageCode(page), '');
     for (const [linked, shown] of [['0 21 11 99876-5432', '(11)99876-5432'], ['+1 415 555 0100', '']]) {
-      const opened = await openPage(fragmentOf({ tipo: 'telefone', chave: linked, valor: '2' }));
+      const opened = await openPage(fragmentOf({ tipo: 'telefone', chave: linked, valor: '2', ...place }));
       assert.equal(await opened.$eval('#chave', field => field.value), shown, linked);
       assert.equal(await pageCode(opened), shown ? code : '', linked);
       await opened.close();
@@ -166,11 +170,12 @@ describe('payment codes', () => {
 
   test('the description keeps within the budget it shares with the key', async () => {
     const key = 'comercial.da.esquina.de.bairro@exemplo.com.br'; // 45 characters: 10 left
-    const page = await openPage(fragmentOf({ tipo: 'email', chave: key, valor: '5' }));
+    const place = { nome: 'DOCERIA', cidade: 'ARAXA' };
+    const page = await openPage(fragmentOf({ tipo: 'email', chave: key, valor: '5', ...place }));
     await page.type('#descricao', 'DOCE DE LEITE CASEIRO');
     assert.equal(await page.$eval('#descricao', field => field.value), 'DOCE DE LE');
     assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam 0)');
-    assert.equal(await pageCode(page), cliCode({ chave: key, valor: '5', descricao: 'DOCE DE LE' }));
+    assert.equal(await pageCode(page), cliCode({ chave: key, valor: '5', descricao: 'DOCE DE LE', ...place }));
     await page.close();
   });
 });
@@ -228,7 +233,7 @@ describe('refusals', () => {
   });
 
   test('a key that overruns what it shares with the description is refused, not cut', async () => {
-    const page = await openPage(fragmentOf({ tipo: 'email', chave: 'a@b.co', valor: '5' }));
+    const page = await openPage(fragmentOf({ tipo: 'email', chave: 'a@b.co', valor: '5', nome: 'BOLOS', cidade: 'LAGES' }));
     await page.type('#descricao', 'BOLO DE CENOURA COM COBERTURA DE CHOCOLATE E GRANULADO');
     assert.equal(await page.$eval('[data-resta="descricao"]', counter => counter.textContent), '(restam 0)');
     await page.click('#chave', { clickCount: 3 });
@@ -276,6 +281,8 @@ describe('refusals', () => {
       const context = await browser.createBrowserContext();
       const page = await openPage('', 390, context);
       await page.type('#chave', '12345678909');
+      await page.type('#nome', 'PADARIA');
+      await page.type('#cidade', 'RECIFE');
       await page.type('#valor', amount);
       await assertCodeOfFieldsOr(page, amount === ',' ? invalid(amount) : tooLarge(amount));
       await page.close();
@@ -285,7 +292,7 @@ describe('refusals', () => {
       await context.close();
     }
     const context = await browser.createBrowserContext();
-    const linked = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '99999999999' }), 390, context);
+    const linked = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '99999999999', nome: 'PADARIA', cidade: 'RECIFE' }), 390, context);
     await assertCodeOfFieldsOr(linked, tooLarge('99999999999'));
     await context.close();
   });
@@ -294,13 +301,38 @@ describe('refusals', () => {
 describe('symbols', () => {
   const fields = { tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE', descricao: 'PEDIDO 42', txid: 'PED42' };
 
+  // Native matrices of text at the version and level given, in segments by character kind.
+  const nativeMatrix = (text, version, level) =>
+    cli(['qr', '--text', text, '--version', String(version), '--level', level, '--mode', 'auto', '--matrix']).stdout.trim();
+
   test('the module matrix is the native engine\'s', async () => {
     const page = await openPage(fragmentOf(fields));
     const code = await pageCode(page);
     const symbol = await page.evaluate(async text => (await DovrelModule()).qrSymbol(text), code);
-    const native = cli(['qr', '--text', code, '--level', 'L', '--mode', 'byte', '--matrix']).stdout.trim().split('\n');
+    const native = nativeMatrix(code, (symbol.tamanho - 17) / 4, symbol.nivel).split('\n');
     assert.equal(symbol.tamanho, native.length);
     assert.equal(symbol.modulos, native.join(''));
+    await page.close();
+  });
+
+  test('a printed code gets the strongest error correction that keeps level L\'s version', async () => {
+    const fields137 = { tipo: 'cpf', chave: '12345678989', valor: '1,90', descricao: 'MECANICA DO ZE', nome: 'ZEZINHO', cidade: 'CURITIBA', txid: 'RUELA345' };
+    const page = await openPage(fragmentOf(fields137));
+    const code = await pageCode(page);
+    assert.equal(code.length, 137);
+    const symbol = await page.evaluate(async text => (await DovrelModule()).qrSymbol(text), code);
+    // Level L's version for the code as one 8-bit segment, as every picture of it has.
+    const atL = cli(['qr', '--text', code, '--level', 'L', '--mode', 'byte', '--matrix']).stdout.trim().split('\n');
+    assert.equal(symbol.tamanho, atL.length, 'the version of level L');
+    assert.equal(symbol.nivel, 'M');
+    const version = (symbol.tamanho - 17) / 4;
+    assert.equal(symbol.modulos, nativeMatrix(code, version, 'M').replaceAll('\n', ''));
+    assert.equal(cli(['qr', '--text', code, '--version', String(version), '--level', 'Q', '--mode', 'auto', '--matrix']).status, 2,
+                 'level Q needs a larger version');
+    // The symbol on screen, photographed, reads back to the code.
+    const shot = join(work, 'simbolo-137.png');
+    await (await page.$('#simbolo svg')).screenshot({ path: shot });
+    assert.equal(JSON.parse(cli(['scan', '--json', shot]).stdout).codigo, code);
     await page.close();
   });
 
@@ -427,7 +459,7 @@ describe('on the phone', () => {
     const page = await browser.newPage();
     const asked = [];
     page.on('request', request => asked.push(request.url()));
-    const link = fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA' });
+    const link = fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE' });
     await page.goto(own.url + link);
     await page.waitForSelector('body[data-pronto="1"]');
     await page.evaluate(async () => { await navigator.serviceWorker.ready; });
@@ -444,7 +476,7 @@ describe('on the phone', () => {
 
   for (const width of [320, 375])
     test(`nothing scrolls sideways at ${width} px`, async () => {
-      const page = await openPage(fragmentOf({ tipo: 'aleatoria', chave: '123e4567-e12b-12d1-a456-426655440000', valor: '12345678,90', nome: 'NOME BEM COMPRIDO DO LUGAR', descricao: 'X' }), width);
+      const page = await openPage(fragmentOf({ tipo: 'aleatoria', chave: '123e4567-e12b-12d1-a456-426655440000', valor: '12345678,90', nome: 'NOME BEM COMPRIDO DO LUGAR', cidade: 'RECIFE', descricao: 'X' }), width);
       await page.type('#colar', await pageCode(page));
       await page.click('#conferir');
       await page.$eval('details', details => { details.open = true; });
@@ -454,18 +486,179 @@ describe('on the phone', () => {
     });
 
   test('the keyboard reaches every control in order', async () => {
-    const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909' }));
+    const place = { nome: 'PADARIA', cidade: 'RECIFE' };
+    const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', ...place }));
     await page.focus('input[value="cpf"]');
     await page.keyboard.press('ArrowRight');
     assert.equal(await page.$eval('input[name="tipo"]:checked', radio => radio.value), 'cnpj');
     await page.keyboard.press('ArrowLeft');
-    assert.equal(await pageCode(page), cliCode({ chave: '12345678909' }));
+    assert.equal(await pageCode(page), cliCode({ chave: '12345678909', ...place }));
     const order = [];
     for (let i = 0; i < 12; ++i) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
     assert.deepEqual(order, ['chave', 'valor', 'nome', 'cidade', 'descricao', 'txid', 'codigo', 'copiar', 'baixar-png', 'baixar-svg', 'papel', 'imprimir']);
+    await page.close();
+  });
+});
+
+describe('page rules', () => {
+  const shownProblems = page => page.evaluate(() =>
+    Object.fromEntries([...document.querySelectorAll('.campo input')].map(field => {
+      const note = document.getElementById(`erro-${field.id}`);
+      const described = (field.getAttribute('aria-describedby') || '').split(' ').includes(note.id);
+      return [field.id, note.hidden ? null : { texto: note.textContent, invalido: field.getAttribute('aria-invalid') === 'true', described }];
+    }).filter(([, shown]) => shown)));
+  const noCode = async page => assert.deepEqual(await page.evaluate(() => [
+    document.getElementById('codigo').value, document.getElementById('simbolo').innerHTML,
+    ['copiar', 'baixar-png', 'baixar-svg', 'imprimir'].some(id => !document.getElementById(id).disabled)]), ['', '', false]);
+  const askName = 'Preencha o nome do recebedor: o código Pix o mostra a quem paga.';
+  const askCity = 'Preencha a cidade: o código Pix a mostra a quem paga.';
+  const shown = text => ({ texto: text, invalido: true, described: true });
+
+  test('messages wait until their field is typed in or left, and a code needs a name and a city', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await openPage('', 360, context);
+    assert.deepEqual(await shownProblems(page), {}, 'nothing typed, nothing said');
+    await noCode(page);
+    await page.type('#chave', '12345678909');
+    await page.type('#valor', '5');
+    assert.deepEqual(await shownProblems(page), {}, 'name and city not reached yet');
+    await noCode(page);
+    await page.focus('#nome');
+    await page.keyboard.press('Tab'); // leaves the name empty
+    assert.deepEqual(await shownProblems(page), { nome: shown(askName) });
+    await page.keyboard.type('x');
+    await page.keyboard.press('Backspace');
+    assert.deepEqual(await shownProblems(page), { nome: shown(askName), cidade: shown(askCity) });
+    await noCode(page);
+    await page.type('#nome', 'padaria');
+    await page.type('#cidade', 'recife');
+    assert.deepEqual(await shownProblems(page), {});
+    assert.equal(await pageCode(page), cliCode({ chave: '12345678909', valor: '5', nome: 'PADARIA', cidade: 'RECIFE' }));
+    // The key kinds' choices and captions come from the module, accents included.
+    assert.deepEqual(await page.$$eval('fieldset.tipos label', all => all.map(label => label.textContent.trim())),
+                     ['E-mail', 'Telefone', 'CPF', 'CNPJ', 'Chave aleatória']);
+    await page.click('input[value="aleatoria"]');
+    assert.deepEqual(await page.$eval('#chave', field => [field.labels[0].textContent, field.inputMode]), ['Chave aleatória', 'text']);
+    await page.click('input[value="email"]');
+    await page.type('#chave', 'Loja@Exemplo.COM');
+    assert.deepEqual(await page.$eval('#chave', field => [field.labels[0].textContent, field.inputMode, field.value]),
+                     ['E-mail', 'email', 'loja@exemplo.com'], 'an e-mail address in lower case, as in the window');
+    await context.close();
+  });
+
+  test('a link shows what keeps its code from being made at once', async () => {
+    const cases = [
+      [{ nome: 'PADARIA' }, { cidade: shown(askCity) }],
+      [{ tipo: 'pix', nome: 'PADARIA' }, { cidade: shown(askCity) }], // a kind the module does not know: CPF stays
+      [{ cidade: 'RECIFE' }, { nome: shown(askName) }],
+      [{ valor: '-5' }, { nome: shown(askName), cidade: shown(askCity),
+                          valor: shown('Valor inválido: "-5" (use apenas dígitos e "," como separador decimal)') }],
+    ];
+    for (const [fields, problems] of cases) {
+      const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', ...fields }), 360);
+      assert.deepEqual(await shownProblems(page), problems, JSON.stringify(fields));
+      assert.equal(await page.$eval('input[name="tipo"]:checked', radio => radio.value), 'cpf');
+      await noCode(page);
+      await page.close();
+    }
+  });
+
+  test('a new version reaches the phone past a host\'s HTTP cache, with a bar to reload into it', async () => {
+    const versions = mkdtempSync(join(work, 'versions-'));
+    const old = join(versions, 'old'), fresh = join(versions, 'new');
+    spawnSync('cp', ['-r', site, old]);
+    spawnSync('cp', ['-r', site, fresh]);
+    const edit = (file, change) => writeFileSync(join(fresh, file), change(readFileSync(join(fresh, file), 'utf8')));
+    edit('index.html', text => text.replace('<title>Dovrel Pix</title>', '<title>Dovrel Pix nova</title>'));
+    edit('app.js', text => `${text}\ndocument.documentElement.dataset.versao = 'nova';\n`);
+    edit('sw.js', text => text.replace(/const CACHE = 'dovrel-[^']*'/, "const CACHE = 'dovrel-nova'"));
+    const own = await serveFolder(old, { lastModified: new Date(Date.now() - 5 * 24 * 3600 * 1000) });
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 360, height: 740 });
+    const link = own.url + fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' });
+    await page.goto(link);
+    await page.waitForSelector('body[data-pronto="1"]');
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await page.reload(); // now shown by the old version's worker
+    await page.waitForSelector('body[data-pronto="1"]');
+    own.setRoot(fresh);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForSelector('#nova-versao:not([hidden])', { timeout: 15000 });
+    assert.equal(await page.$eval('#nova-versao', bar => bar.textContent.replace(/\s+/g, ' ').trim()), 'Nova versão: recarregar');
+    await Promise.all([page.waitForNavigation(), page.click('#recarregar')]);
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.deepEqual(await page.evaluate(() => [document.title, document.documentElement.dataset.versao]), ['Dovrel Pix nova', 'nova']);
+    await context.close();
+    await own.close();
+  });
+
+  // WCAG's contrast of two CSS colours "rgb(r, g, b[, a])".
+  const CONTRAST = `
+    const luminance = colour => {
+      const [r, g, b] = colour.match(/[\\d.]+/g).slice(0, 3).map(Number).map(c => c / 255)
+        .map(c => c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (a, b) => { const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+    const opaque = colour => !/rgba\\(.*, 0\\)$/.test(colour) && colour !== 'transparent';
+    const groundOf = element => {
+      for (let at = element; at; at = at.parentElement) {
+        const ground = getComputedStyle(at).backgroundColor;
+        if (opaque(ground)) return ground;
+      }
+      return 'rgb(255, 255, 255)';
+    };`;
+
+  for (const theme of ['light', 'dark'])
+    test(`in the ${theme} theme every text has a contrast of 4.5 : 1, the chosen kind its dot, the symbol dark on light`, async () => {
+      const page = await browser.newPage();
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: theme }]);
+      await page.setViewport({ width: 360, height: 740 });
+      await page.goto(server.url + fragmentOf({ tipo: 'cpf', chave: '12345678989', valor: '5', nome: 'PÃO', cidade: 'RECIFE' }));
+      await page.waitForSelector('body[data-pronto="1"]');
+      await page.evaluate(() => { // the bar and a refusal, in sight beside the code
+        document.getElementById('nova-versao').hidden = false;
+        Object.assign(document.getElementById('erro'), { hidden: false, textContent: 'O código é longo demais' });
+      });
+      await page.type('#colar', '000201');
+      await page.click('#conferir');
+      await page.screenshot({ path: `/tmp/pagerules-${theme}.png`, fullPage: true });
+      const found = await page.evaluate(`(() => {${CONTRAST}
+        const low = [];
+        for (const element of document.querySelectorAll('body *')) {
+          if (!element.getClientRects().length || element.closest('svg')) continue;
+          const hasText = [...element.childNodes].some(node => node.nodeType === Node.TEXT_NODE && node.textContent.trim())
+                          || element.matches('input[type="text"], textarea, select');
+          if (!hasText) continue;
+          const ratio = contrast(getComputedStyle(element).color, groundOf(element));
+          if (ratio < 4.5) low.push(element.id || element.className || element.tagName, ratio.toFixed(2));
+        }
+        const radio = document.querySelector('input[name="tipo"]:checked');
+        return { low, dot: contrast(getComputedStyle(radio).accentColor, groundOf(radio.parentElement)),
+                 ground: getComputedStyle(document.body).backgroundColor,
+                 symbol: [...document.querySelectorAll('#simbolo svg [fill]')].map(part => part.getAttribute('fill')) };
+      })()`);
+      assert.deepEqual(found.low, []);
+      assert.ok(found.dot >= 3, `the chosen kind's dot against its ground: ${found.dot}`);
+      assert.equal(found.ground === 'rgb(255, 255, 255)', theme === 'light', `page ground ${found.ground}`);
+      assert.deepEqual(found.symbol, ['#fff', '#000']);
+      await page.close();
+    });
+
+  test('every control a thumb reaches is at least 48 px each way', async () => {
+    const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }), 360);
+    await page.$eval('#nova-versao', bar => { bar.hidden = false; });
+    await page.type('#colar', '000201');
+    await page.click('#conferir');
+    const small = await page.$$eval('button, input:not([type="radio"]):not(.escondido), select, textarea, summary, label.botao, fieldset.tipos label',
+      all => all.map(control => [control.id || control.textContent.trim(), control.getBoundingClientRect()])
+                .filter(([, box]) => box.width < 48 || box.height < 48)
+                .map(([name, box]) => `${name} ${box.width}x${box.height}`));
+    assert.deepEqual(small, []);
     await page.close();
   });
 });

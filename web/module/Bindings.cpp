@@ -1,5 +1,6 @@
 // What the page calls: the payment code, its QR symbol and the reader's report, from
 // the same libraries as the desktop program and dovrel-cli.
+#include "app/rules/CodeText.h"
 #include "app/rules/CurrencyEntry.h"
 #include "app/rules/FieldLimits.h"
 #include "app/rules/KeySelection.h"
@@ -25,14 +26,38 @@ using emscripten::val;
 
 namespace {
 
-// The key kinds by the words the page's address uses for them.
-constexpr std::array<std::pair<PixKeyKind, const char*>, 5> kKindWords{{
-    {PixKeyKind::Email, "email"},
-    {PixKeyKind::Phone, "telefone"},
-    {PixKeyKind::Cpf, "cpf"},
-    {PixKeyKind::Cnpj, "cnpj"},
-    {PixKeyKind::Random, "aleatoria"},
-}};
+// The key kinds in the page's order: the word its address uses, the choice's caption, the
+// key field's caption and the phone keyboard that field asks for.
+struct KeyKindWords {
+    PixKeyKind kind;
+    const char* word;
+    const char* choice;
+    const char* caption;
+    const char* keyboard;
+};
+
+constexpr KeyKindWords kKindWords[] = {
+    {PixKeyKind::Email, "email", "E-mail", "E-mail", "email"},
+    {PixKeyKind::Phone, "telefone", "Telefone", "Telefone com DDD", "tel"},
+    {PixKeyKind::Cpf, "cpf", "CPF", "CPF", "numeric"},
+    {PixKeyKind::Cnpj, "cnpj", "CNPJ", "CNPJ", "numeric"},
+    {PixKeyKind::Random, "aleatoria", "Chave aleatória", "Chave aleatória", "text"},
+};
+
+val keyKinds()
+{
+    val kinds = val::array();
+    for (const KeyKindWords& each : kKindWords) {
+        // As std::string, which embind reads as UTF-8; a bare char* it reads as Latin-1.
+        val kind = val::object();
+        kind.set("palavra", std::string(each.word));
+        kind.set("escolha", std::string(each.choice));
+        kind.set("rotulo", std::string(each.caption));
+        kind.set("teclado", std::string(each.keyboard));
+        kinds.call<void>("push", kind);
+    }
+    return kinds;
+}
 
 // The page's fields by the values of the code they hold.
 constexpr std::array<std::pair<PixField, const char*>, 6> kFieldNames{{
@@ -106,6 +131,34 @@ std::string missingKeyDigits(const std::string& kindWord, int digits)
     return {};
 }
 
+// The key field's text under the rule of the kind the page's word names: the digits of
+// text laid into the kind's mask from the left, up to as many as it holds (a literal
+// shows once a digit follows it); an e-mail address in lower case; other kinds as typed.
+std::string keyFieldText(const std::string& kindWord, const std::string& text)
+{
+    if (kindWord == "email") {
+        std::string lower = text;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; });
+        return lower;
+    }
+    for (const DigitKey& key : kDigitKeys)
+        if (kindWord == key.word) {
+            std::string digits;
+            std::copy_if(text.begin(), text.end(), std::back_inserter(digits),
+                         [](char ch) { return ch >= '0' && ch <= '9'; });
+            std::string shown;
+            std::size_t next = 0;
+            for (const char ch : key.mask) {
+                if (next == digits.size())
+                    break;
+                shown += ch == '0' || ch == '9' ? digits[next++] : ch;
+            }
+            return shown;
+        }
+    return text;
+}
+
 // The area code and number a pasted or linked telephone text means, as the window's paste
 // rule reads it; null when it holds no Brazilian number.
 val phoneDigits(const std::string& text)
@@ -118,9 +171,9 @@ val phoneDigits(const std::string& text)
 // it is one: the window's question before it generates.
 std::string keyProblem(const std::string& kindWord, const std::string& key)
 {
-    for (const auto& [kind, word] : kKindWords)
-        if (kindWord == word)
-            return pixKeyProblem(kind, key);
+    for (const KeyKindWords& each : kKindWords)
+        if (kindWord == each.word)
+            return pixKeyProblem(each.kind, key);
     return {};
 }
 
@@ -145,13 +198,41 @@ val fieldLimits()
     return limits;
 }
 
-// text with only what may be typed into the transaction identifier.
+// text with only what may be typed into the transaction identifier, as the code carries it.
 std::string txidText(const std::string& text)
 {
     std::string kept;
     std::copy_if(text.begin(), text.end(), std::back_inserter(kept),
                  [](char ch) { return isTxidCharacter(static_cast<unsigned char>(ch)); });
-    return kept;
+    return CodeText(kept, kTxidRule);
+}
+
+// What the code carries of the name, the city or the description as typed: the name and
+// the city cut to their limits, the description held to its budget as it is typed.
+std::string codeText(const std::string& name, const std::string& text)
+{
+    if (name == "nome")
+        return CodeText(text, kPagadorRule);
+    if (name == "cidade")
+        return CodeText(text, kCidadeRule);
+    return CodeText(text);
+}
+
+// The description typed beside key, held to the budget they share: a longer text loses
+// what overruns it, but never below the text before the typing (kept), which a key
+// made longer later may overrun, as the counter shows.
+std::string descriptionText(const std::string& key, const std::string& text, const std::string& kept)
+{
+    const auto fits = [&key](std::string_view description) {
+        return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(CodeText(description).size())) >= 0;
+    };
+    std::string held = text;
+    while (!held.empty() && !fits(held) && CodeText(held).size() > CodeText(kept).size()) {
+        held.pop_back();
+        while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80)
+            held.pop_back(); // the rest of a UTF-8 character
+    }
+    return held;
 }
 
 std::string asciiText(const std::string& utf8)
@@ -161,41 +242,56 @@ std::string asciiText(const std::string& utf8)
 
 int freeTextRemaining(const std::string& key, const std::string& description)
 {
-    return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(toAscii(description).size()));
+    return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(CodeText(description).size()));
 }
 
-val refusal(std::string_view message, PixField field)
+// The fields a code cannot go without, and what the page asks for when one is empty. The
+// window puts a stand-in name and city in the code instead; a shopper's bank shows them.
+constexpr std::pair<PixField, std::string_view> kRequiredFields[] = {
+    {PixField::Key, kMensagemChaveEmBranco},
+    {PixField::Merchant, "Preencha o nome do recebedor: o código Pix o mostra a quem paga."},
+    {PixField::City, "Preencha a cidade: o código Pix a mostra a quem paga."},
+};
+
+// {codigo}, or {problemas} with a message by field (chave, descricao, valor, txid, nome,
+// cidade) for each field that keeps the code from being made: fields as typed. The amount
+// is read as written with a decimal comma or a point for it; an empty one is zero, which
+// is how the payment code leaves the amount to the payer.
+val paymentCode(const val& fields)
 {
+    val problems = val::object();
+    bool refused = false;
+    for (const auto& [field, message] : kRequiredFields)
+        if (text(fields, fieldName(field).c_str()).empty()) {
+            problems.set(fieldName(field), std::string(message));
+            refused = true;
+        }
+    const std::string key = text(fields, "chave");
+    const std::string amount = DecimalCommaAmount(text(fields, "valor"));
     val result = val::object();
-    result.set("erro", std::string(message));
-    result.set("campo", fieldName(field));
+    try {
+        if (!key.empty()) {
+            const std::string code = CompletaPix(MontaPixRapido(
+                key, codeText("descricao", text(fields, "descricao")), amount.empty() ? "0" : amount,
+                text(fields, "txid"), codeText("nome", text(fields, "nome")), codeText("cidade", text(fields, "cidade")),
+                RegionalSettings::brazilian()));
+            if (!refused)
+                result.set("codigo", code);
+        }
+    } catch (const PixError& error) {
+        problems.set(fieldName(error.field()), std::string(error.what()));
+        refused = true;
+    }
+    if (refused)
+        result.set("problemas", problems);
     return result;
 }
 
-// {codigo}, or {erro, campo} with the message and the field it is about: fields chave,
-// descricao, valor, txid, nome, cidade, as typed. The amount is read as written with a
-// decimal comma or a point for it; an empty one is zero, which is how the payment code
-// leaves the amount to the payer.
-val paymentCode(const val& fields)
-{
-    const std::string key = text(fields, "chave");
-    if (key.empty())
-        return refusal(kMensagemChaveEmBranco, PixField::Key);
-    const std::string amount = DecimalCommaAmount(text(fields, "valor"));
-    try {
-        val result = val::object();
-        result.set("codigo", CompletaPix(MontaPixRapido(key, text(fields, "descricao"), amount.empty() ? "0" : amount,
-                                                        text(fields, "txid"), text(fields, "nome"),
-                                                        text(fields, "cidade"), RegionalSettings::brazilian())));
-        return result;
-    } catch (const PixError& error) {
-        return refusal(error.what(), error.field());
-    }
-}
-
-// The symbol every picture of a payment code has: the smallest version that holds the
-// text as one 8-bit segment, level L, automatic mask. {tamanho, modulos} with one
-// "1" (dark) or "0" per module, row by row; null when the text does not fit.
+// The symbol of a payment code on the page: the version a single 8-bit segment takes at
+// level L, as every picture of the code has, with the data in segments by character kind
+// and the strongest level that still fits that version, so a printed code survives more
+// dirt at no larger size. {tamanho, nivel, modulos} with one "1" (dark) or "0" per module,
+// row by row; null when the text does not fit.
 val qrSymbol(const std::string& code)
 {
     static const auto encoder = std::make_unique<QREncoder>();
@@ -203,9 +299,12 @@ val qrSymbol(const std::string& code)
     const int length = static_cast<int>(code.size());
     encoder->setEmode(QR_EM_8BIT);
     QRSymbolInput input = encoder->input();
-    input.level = QR_ECL_L;
+    input.level = QR_ECL_L; // GetVersion sizes by the level in force
+    encoder->setInput(input);
     input.version = encoder->GetVersion(length);
-    if (!encoder->setSource(bytes, length) || !encoder->setInput(input) || !encoder->qrEncodeSymbol())
+    input.mode = -1;
+    input.level = encoder->strongestLevel(bytes, length, input);
+    if (input.level < 0 || !encoder->setSource(bytes, length) || !encoder->setInput(input) || !encoder->qrEncodeSymbol())
         return val::null();
     const int size = encoder->dimension();
     std::string modules(static_cast<std::size_t>(size) * size, '0');
@@ -215,6 +314,7 @@ val qrSymbol(const std::string& code)
                 modules[static_cast<std::size_t>(row) * size + column] = '1';
     val result = val::object();
     result.set("tamanho", size);
+    result.set("nivel", std::string(1, "LMQH"[input.level]));
     result.set("modulos", modules);
     return result;
 }
@@ -245,14 +345,18 @@ std::string sourceFailure(const std::string& source, const std::string& message,
 
 EMSCRIPTEN_BINDINGS(dovrel)
 {
+    emscripten::function("keyKinds", &keyKinds);
     emscripten::function("pixKey", &pixKey);
     emscripten::function("keyMasks", &keyMasks);
     emscripten::function("missingKeyDigits", &missingKeyDigits);
+    emscripten::function("keyFieldText", &keyFieldText);
     emscripten::function("phoneDigits", &phoneDigits);
     emscripten::function("keyProblem", &keyProblem);
     emscripten::function("fieldLimits", &fieldLimits);
     emscripten::function("txidText", &txidText);
     emscripten::function("asciiText", &asciiText);
+    emscripten::function("codeText", &codeText);
+    emscripten::function("descriptionText", &descriptionText);
     emscripten::function("freeTextRemaining", &freeTextRemaining);
     emscripten::function("paymentCode", &paymentCode);
     emscripten::function("qrSymbol", &qrSymbol);

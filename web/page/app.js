@@ -5,15 +5,6 @@ import { symbolSvg, symbolPng } from './qrsymbol.js';
 import { FIELDS, readFragment, writeFragment } from './fragment.js';
 import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
 
-// The key kinds: the field's caption and the phone's keyboard for it.
-const KEY_KINDS = {
-  email: { rotulo: 'E-mail', teclado: 'email' },
-  telefone: { rotulo: 'Telefone com DDD', teclado: 'tel' },
-  cpf: { rotulo: 'CPF', teclado: 'numeric' },
-  cnpj: { rotulo: 'CNPJ', teclado: 'numeric' },
-  aleatoria: { rotulo: 'Chave aleatória', teclado: 'text' },
-};
-
 // Pictures larger than this (in pixels, either side) are scaled down before reading.
 const MAX_PICTURE_SIDE = 2048;
 // White border drawn around a picture, so a symbol cut close still has its quiet zone.
@@ -25,6 +16,8 @@ const $ = id => document.getElementById(id);
 let dovrel;             // the WebAssembly module
 let limits;             // the window's length limits of the text fields (fieldLimits)
 let masks;              // the window's masks of the key fields that take digits (keyMasks)
+let keyKinds = {};      // by word: the choice's and the field's captions, the phone's keyboard
+const touched = new Set(); // fields typed in or left, whose problems show
 let pictureReader;      // the picture reader's module, loaded when first needed
 let keyByKind = {};     // each kind keeps its own key, as each tab page of the window does
 let current = null;     // { codigo, simbolo } of the code on screen
@@ -40,29 +33,8 @@ function keyMask() {
   return masks[kind()] || '';
 }
 
-// How many digits mask holds, required and optional.
-function maskDigits(mask) {
-  return [...mask].filter(c => c === '0' || c === '9').length;
-}
-
-// Digits laid into the mask from the left; literals appear once a digit follows them.
-function applyMask(mask, digits) {
-  let text = '', next = 0;
-  for (const c of mask) {
-    if (next >= digits.length) break;
-    text += c === '0' || c === '9' ? digits[next++] : c;
-  }
-  return text;
-}
-
 function asciiLength(text) {
   return dovrel.asciiText(text).length;
-}
-
-// Cuts text to at most limit characters of the code.
-function cutTo(text, limit) {
-  const characters = [...text];
-  return characters.length > limit ? characters.slice(0, limit).join('') : text;
 }
 
 // What the key field yields: the digits alone for a masked kind.
@@ -71,36 +43,20 @@ function keyFieldValue() {
 }
 
 function showKeyField() {
-  const keyKind = KEY_KINDS[kind()];
-  const mask = keyMask();
-  const value = keyByKind[kind()] || '';
+  const keyKind = keyKinds[kind()];
   $('rotulo-chave').textContent = keyKind.rotulo;
   $('chave').inputMode = keyKind.teclado;
-  $('chave').placeholder = mask.replace(/[09]/g, '_');
-  $('chave').value = mask ? applyMask(mask, value) : value;
+  $('chave').placeholder = keyMask().replace(/[09]/g, '_');
+  $('chave').value = dovrel.keyFieldText(kind(), keyByKind[kind()] || '');
 }
 
-// The entry rules, applied to typed, pasted and linked text alike. The amount has none:
-// it stays as written, and the module reads it or says why not.
+// The entry rules, applied to typed, pasted and linked text alike. The amount, the name
+// and the city have none: they stay as written, the module reads them or says why not,
+// and the note under the name and the city shows what the code carries.
 const RULES = {
-  chave(value) {
-    const mask = keyMask();
-    if (mask)
-      return applyMask(mask, value.replace(/\D/g, '').slice(0, maskDigits(mask)));
-    return kind() === 'email' ? value.toLowerCase() : value;
-  },
-  nome: value => cutTo(value.toUpperCase(), limits.nome.limite),
-  cidade: value => cutTo(value.toUpperCase(), limits.cidade.limite),
-  txid: value => cutTo(dovrel.txidText(value).toUpperCase(), limits.txid.limite),
-  descricao(value) {
-    // Within the budget the key and the description share; a key made longer later
-    // may overrun it, which the counter shows.
-    let text = value.toUpperCase();
-    const key = currentKey();
-    while (dovrel.freeTextRemaining(key, text) < 0 && [...text].length > [...previousDescription].length)
-      text = [...text].slice(0, -1).join('');
-    return text;
-  },
+  chave: value => dovrel.keyFieldText(kind(), value),
+  txid: value => dovrel.txidText(value),
+  descricao: value => dovrel.descriptionText(currentKey(), value, previousDescription),
 };
 
 function currentKey() {
@@ -128,8 +84,8 @@ function showCounters() {
   setCounter('descricao', left, left < limits.descricaoAlerta);
   for (const name of ['nome', 'cidade', 'descricao']) {
     const note = document.querySelector(`[data-ascii="${name}"]`);
-    const ascii = dovrel.asciiText($(name).value);
-    note.textContent = ascii !== $(name).value ? `No código: ${ascii}` : '';
+    const carried = dovrel.codeText(name, $(name).value);
+    note.textContent = carried !== $(name).value ? `No código: ${carried}` : '';
   }
 }
 
@@ -138,10 +94,11 @@ function showMessage(id, text) {
   $(id).hidden = !text;
 }
 
-// A refusal shows beside its field, which is marked invalid; the other fields are cleared.
-function showRefusal(field, text) {
+// Each problem shows under its field, which is marked invalid, once the user has typed in
+// or left that field (or a link filled it); the other fields are cleared.
+function showProblems(problems) {
   for (const name of FIELDS.filter(name => name !== 'tipo')) {
-    const message = name === field ? text : '';
+    const message = touched.has(name) ? problems[name] : '';
     showMessage(`erro-${name}`, message);
     if (message) $(name).setAttribute('aria-invalid', 'true');
     else $(name).removeAttribute('aria-invalid');
@@ -167,10 +124,14 @@ function update() {
   remember(link);
 
   const incomplete = dovrel.missingKeyDigits(kind(), keyFieldValue().length);
-  const made = incomplete ? { erro: incomplete, campo: 'chave' } : dovrel.paymentCode({ ...fields, chave: currentKey() });
+  const made = dovrel.paymentCode({ ...fields, chave: currentKey() });
+  if (incomplete) {
+    made.problemas = { ...made.problemas, chave: incomplete };
+    delete made.codigo;
+  }
   const key = currentKey();
   showMessage('ajuda-chave', !incomplete && key ? dovrel.keyProblem(kind(), key) : '');
-  showRefusal(made.campo, made.erro);
+  showProblems(made.problemas || {});
   showMessage('erro', '');
   const symbol = made.codigo ? dovrel.qrSymbol(made.codigo) : null;
   if (made.codigo && !symbol) showMessage('erro', 'O código é longo demais para um símbolo QR: encurte os textos.');
@@ -182,8 +143,12 @@ function update() {
   if (current && !performance.getEntriesByName('primeiro-codigo').length) performance.mark('primeiro-codigo');
 }
 
-// Puts the fields of a link into the form, through the same rules as typing.
+// Puts the fields of a link into the form, through the same rules as typing; what keeps
+// a linked code from being made shows at once.
 function fill(fields) {
+  touched.clear();
+  if (Object.keys(fields).length)
+    for (const name of FIELDS) touched.add(name);
   if (fields.tipo) document.querySelector(`input[name="tipo"][value="${fields.tipo}"]`).checked = true;
   keyByKind = {};
   showKeyField();
@@ -192,7 +157,7 @@ function fill(fields) {
   previousDescription = '';
   $('valor').value = fields.valor || '';
   for (const name of ['nome', 'cidade', 'txid', 'descricao'])
-    $(name).value = RULES[name](fields[name] || '');
+    $(name).value = (RULES[name] || (value => value))(fields[name] || '');
   previousDescription = $('descricao').value;
   update();
 }
@@ -200,6 +165,7 @@ function fill(fields) {
 function onInput(event) {
   const field = event.target;
   if (field.name === 'tipo') return; // its change event shows the kind's key first
+  touched.add(field.name);
   const rule = RULES[field.name];
   const ruled = rule ? rule(field.value) : field.value;
   if (ruled !== field.value) {
@@ -220,6 +186,7 @@ function onKeyPaste(event) {
   event.preventDefault();
   const digits = dovrel.phoneDigits(event.clipboardData.getData('text/plain'));
   if (digits === null) return;
+  touched.add('chave');
   $('chave').value = RULES.chave(digits);
   update();
 }
@@ -354,14 +321,33 @@ function onPicture(event) {
   if (file) readPictureFile(file);
 }
 
+// The key kinds' choices, in the module's order; the kind the page starts with is checked.
+function showKeyKinds(start) {
+  const choices = dovrel.keyKinds();
+  keyKinds = Object.fromEntries(choices.map(each => [each.palavra, each]));
+  $('tipos').replaceChildren($('tipos').querySelector('legend'), ...choices.map(each => {
+    const label = document.createElement('label');
+    const radio = document.createElement('input');
+    Object.assign(radio, { type: 'radio', name: 'tipo', value: each.palavra, checked: each.palavra === start });
+    label.append(radio, ` ${each.escolha}`);
+    return label;
+  }));
+}
+
 async function start() {
   dovrel = await DovrelModule();
   limits = dovrel.fieldLimits();
   masks = dovrel.keyMasks();
+  showKeyKinds('cpf');
   $('campos').addEventListener('input', onInput);
   $('campos').addEventListener('change', event => {
     if (event.target.name !== 'tipo') return;
     showKeyField();
+    update();
+  });
+  $('campos').addEventListener('focusout', event => {
+    if (!FIELDS.includes(event.target.name) || event.target.name === 'tipo' || touched.has(event.target.name)) return;
+    touched.add(event.target.name);
     update();
   });
   $('campos').addEventListener('submit', event => event.preventDefault());
@@ -374,17 +360,23 @@ async function start() {
   $('conferir').addEventListener('click', checkPasted);
   $('figura').addEventListener('change', onPicture);
   $('camera').addEventListener('change', onPicture);
-  window.addEventListener('hashchange', () => fill(readFragment(location.hash)));
+  const kinds = Object.keys(keyKinds);
+  window.addEventListener('hashchange', () => fill(readFragment(location.hash, kinds)));
 
-  const linked = readFragment(location.hash);
-  fill(Object.keys(linked).length ? linked : readFragment(remembered()));
+  const linked = readFragment(location.hash, kinds);
+  fill(Object.keys(linked).length ? linked : readFragment(remembered(), kinds));
   $('carregando').textContent = 'Pronto: funciona também sem internet.';
   document.body.dataset.pronto = '1';
 
-  if ('serviceWorker' in navigator)
+  if ('serviceWorker' in navigator) {
+    // A new version takes over a page the old one showed: offer to reload into it.
+    if (navigator.serviceWorker.controller)
+      navigator.serviceWorker.addEventListener('controllerchange', () => { $('nova-versao').hidden = false; });
+    $('recarregar').addEventListener('click', () => location.reload());
     navigator.serviceWorker.register('sw.js').catch(() => {
       $('carregando').textContent = 'Sem modo off-line neste navegador: a página funciona enquanto estiver aberta.';
     });
+  }
 }
 
 start().catch(error => {

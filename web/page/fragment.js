@@ -2,14 +2,14 @@
 // #tipo=cpf&chave=12345678909&valor=25,50&nome=PADARIA&cidade=RECIFE&descricao=...&txid=...
 // A fragment never travels to a server.
 export const FIELDS = ['tipo', 'chave', 'valor', 'nome', 'cidade', 'descricao', 'txid'];
-export const KINDS = ['email', 'telefone', 'cpf', 'cnpj', 'aleatoria'];
 
-export function readFragment(hash) {
+// kinds: the words of the key kinds (the module's keyKinds); any other tipo is left out.
+export function readFragment(hash, kinds) {
   const params = new URLSearchParams(hash.replace(/^#/, ''));
   const fields = {};
   for (const name of FIELDS)
     if (params.has(name)) fields[name] = params.get(name);
-  if (fields.tipo !== undefined && !KINDS.includes(fields.tipo)) delete fields.tipo;
+  if (fields.tipo !== undefined && !kinds.includes(fields.tipo)) delete fields.tipo;
   return fields;
 }
 

@@ -122,3 +122,42 @@ TEST(EngineGetCapacity, UsesLastModeAndCount)
 }
 
 } // namespace
+
+// The strongest level at a version: each level's capacity holds its data and one more
+// byte falls to the next level down; segments of digits leave room a single 8-bit
+// segment does not.
+TEST(EngineStrongestLevel, HighestLevelThatHoldsTheDataAtTheVersion)
+{
+    const std::string payment = "00020126510014br.gov.bcb.pix0111123456789890214MECANICA DO ZE5204000053039865404"
+                                "1.905802BR5907ZEZINHO6008CURITIBA62120508RUELA3456304E52F";
+    struct Case {
+        int version, mode;
+        std::string data;
+        int level;
+    };
+    const Case cases[] = {
+        {5, QR_EM_8BIT, std::string(44, 'a'), QR_ECL_H},
+        {5, QR_EM_8BIT, std::string(45, 'a'), QR_ECL_Q},
+        {5, QR_EM_8BIT, std::string(84, 'a'), QR_ECL_M},
+        {5, QR_EM_8BIT, std::string(85, 'a'), QR_ECL_L},
+        {5, QR_EM_8BIT, std::string(107, 'a'), -1},
+        {1, QR_EM_NUMERIC, std::string(17, '7'), QR_ECL_H},
+        {1, QR_EM_NUMERIC, std::string(18, '7'), QR_ECL_Q},
+        {7, QR_EM_8BIT, payment, QR_ECL_L},
+        {7, -1, payment, QR_ECL_M},
+    };
+    const auto encoder = std::make_unique<QREncoder>();
+    const QRSymbolInput before = encoder->input();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << each.version << " mode " << each.mode << " length "
+                                        << each.data.size());
+        QRSymbolInput with;
+        with.version = each.version;
+        with.mode = each.mode;
+        EXPECT_EQ(encoder->strongestLevel(reinterpret_cast<const std::uint8_t*>(each.data.data()),
+                                          int(each.data.size()), with),
+                  each.level);
+    }
+    EXPECT_EQ(encoder->input().version, before.version);
+    EXPECT_EQ(encoder->input().level, before.level);
+}
