@@ -1,6 +1,7 @@
 #include "mail/window/TFormSendMail.h"
 
 #include "config/ConfigFile.h"
+#include "config/LostCharacters.h"
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/PasswordProtection.h"
 #include "mail/core/PasswordStore.h"
@@ -8,6 +9,7 @@
 #include "mail/core/TransmissionLog.h"
 #include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
+#include "ui/FieldName.h"
 #include "ui/ReadOnlyField.h"
 
 #include <QCheckBox>
@@ -295,6 +297,7 @@ void TFormSendMail::done(int result)
 void TFormSendMail::FormClose()
 {
     std::vector<ConfigEntry> entries;
+    std::vector<FieldText> texts;
     for (const auto& [key, field] : storedFields()) {
         QString value = field->text();
         if (field == edSenha) {
@@ -310,7 +313,10 @@ void TFormSendMail::FormClose()
             value = *protectedValue;
         }
         entries.push_back({key, value.toStdString()});
+        texts.push_back({FieldName(field).toStdString(), entries.back().value});
     }
+    if (const auto warning = lostCharactersWarning(texts))
+        showMessage(QString::fromStdString(*warning));
     writeConfigEntries(mFolders.config / kConfigFileName, entries);
 }
 
