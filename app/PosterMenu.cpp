@@ -1,5 +1,6 @@
 #include "app/PosterMenu.h"
 
+#include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ void PosterMenu::SavePosterPdf()
         return;
     ShowingFailure([&] {
         WritePixPoster(path, code, PosterPageSize(PosterPage::A4), mSource.colors());
-        mShowMessage(QStringLiteral("Cartaz salvo em ") + path);
+        mShowMessage(QStringLiteral("Cartaz salvo em ") + ShownPath(path));
     });
 }
 
@@ -125,7 +126,7 @@ void PosterMenu::SavePicture()
     ShowingFailure([&] {
         const QImage printable = PrintablePixPicture(picture);
         WriteSymbolPicture(PixSymbolPicture(printable), path);
-        mShowMessage(QStringLiteral("Imagem salva em ") + path);
+        mShowMessage(QStringLiteral("Imagem salva em ") + ShownPath(path));
     });
 }
 
