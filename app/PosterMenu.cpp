@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWidget>
@@ -33,8 +34,13 @@ QString askFile(QWidget* parent, const PosterMenu::SaveQuestion& question)
     return path;
 }
 
-bool askPrinter(QPrinter& printer, QWidget* parent)
+// Without a printer Windows' print dialog does not open at all.
+bool askPrinter(QPrinter& printer, QWidget* parent, const PosterMenu::MessageSink& showMessage)
 {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        showMessage(QStringLiteral("Nenhuma impressora instalada. Use \"Salvar PDF...\" para gerar o cartaz em PDF."));
+        return false;
+    }
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -43,7 +49,8 @@ bool askPrinter(QPrinter& printer, QWidget* parent)
 
 PosterMenu::PosterMenu(QWidget* picture, Source source, MessageSink showMessage)
     : QObject(picture), mPicture(picture), mSource(std::move(source)), mShowMessage(std::move(showMessage)),
-      mSaveDialog(askFile), mPrintDialog(askPrinter)
+      mSaveDialog(askFile),
+      mPrintDialog([this](QPrinter& printer, QWidget* parent) { return askPrinter(printer, parent, mShowMessage); })
 {
     auto* print = new QAction(QStringLiteral("Imprimir..."), picture);
     print->setObjectName(QStringLiteral("actImprimir"));

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -236,6 +237,15 @@ TEST_F(FormMainPosterTest, PrintPrintsThePosterThroughThePrinter)
     const auto images = pdfImageRows(path);
     ASSERT_TRUE(images.has_value());
     EXPECT_TRUE(images->isEmpty());
+}
+
+// Without a printer there is nothing to set up: Windows' print dialog would not even open.
+TEST_F(FormMainPosterTest, PrintWithoutAPrinterPointsToSavePdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    action(QStringLiteral("Imprimir..."))->trigger();
+    EXPECT_EQ(messages, QStringList{"Nenhuma impressora instalada. Use \"Salvar PDF...\" para gerar o cartaz em PDF."});
 }
 
 TEST_F(FormMainPosterTest, CancellingThePrintDialogPrintsNothing)
