@@ -31,7 +31,8 @@ using FieldSetting = TFormMain::FieldSetting;
 
 FieldSetting textSetting(const char* key, std::string defaultValue, QLineEdit* field)
 {
-    return {key, field, std::move(defaultValue), [field] { return field->text(); }, [field](const QString& value) { field->setText(value); }};
+    return {key, field, std::move(defaultValue), [field] { return field->text(); },
+            [field](const QString& value) { field->setText(value); }};
 }
 
 FieldSetting digitsSetting(const char* key, std::string defaultValue, MaskedEdit* field)
@@ -92,7 +93,9 @@ void TFormMain::SaveConfig()
         entries.push_back({setting.key, setting.get().toStdString()});
         texts.push_back({FieldName(setting.field).toStdString(), entries.back().value});
     }
+    // Stored before the box waits for the user: an installer or the session's end that closes
+    // the window does not wait for it.
+    writeConfigEntries(ConfigPath(), entries);
     if (const auto warning = lostCharactersWarning(texts))
         ShowMessage(QString::fromStdString(*warning));
-    writeConfigEntries(ConfigPath(), entries);
 }

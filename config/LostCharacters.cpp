@@ -15,7 +15,7 @@ std::optional<std::string> lostCharactersWarning(const std::vector<FieldText>& f
     }
     if (lines.empty())
         return std::nullopt;
-    return "O arquivo de configuração (Config.cfg) não guarda alguns caracteres; ao salvar, eles serão "
-           "substituídos por \"?\" ou por uma letra parecida:"
+    return "O arquivo de configuração (Config.cfg) não guarda alguns caracteres; da próxima vez eles "
+           "virão substituídos por \"?\" ou por uma letra parecida:"
            + lines;
 }

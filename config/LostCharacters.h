@@ -10,7 +10,7 @@ struct FieldText {
     std::string text;
 };
 
-// What to tell the user before storing texts with characters that Config.cfg cannot keep (on
-// Windows, those outside the ANSI code page): each such field and its characters, which the
-// file replaces. nullopt when the file keeps every text as it is.
+// What to tell the user who stores texts with characters that Config.cfg cannot keep (on
+// Windows, those outside the ANSI code page): each such field and its characters, which come
+// back replaced. nullopt when the file keeps every text as it is.
 std::optional<std::string> lostCharactersWarning(const std::vector<FieldText>& fields);

@@ -315,9 +315,9 @@ void TFormSendMail::FormClose()
         entries.push_back({key, value.toStdString()});
         texts.push_back({FieldName(field).toStdString(), entries.back().value});
     }
+    writeConfigEntries(mFolders.config / kConfigFileName, entries); // before the box, as the main window
     if (const auto warning = lostCharactersWarning(texts))
         showMessage(QString::fromStdString(*warning));
-    writeConfigEntries(mFolders.config / kConfigFileName, entries);
 }
 
 void TFormSendMail::edLoginChange(const QString& login)

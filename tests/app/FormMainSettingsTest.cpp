@@ -112,14 +112,22 @@ TEST_F(FormMainTest, ClosingWritesTheTwelveEntriesInWritingOrderAndTheNextStartS
 TEST_F(FormMainTest, ClosingNamesTheCharactersTheSettingsFileCannotKeep)
 {
     TFormMain& w = open();
+    QByteArray storedWhenTold;
+    w.SetMessageSink([&](const QString& text) {
+        messages << text;
+        QFile file(settingsPath());
+        storedWhenTold = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    });
     find<EditField>("edPagador")->setText("ŁUKASZ ÓRFÃO");
     find<EditField>("edChaveAleatoria")->setText("chave.東京.京");
     find<EditField>("edCidade")->setText("SÃO PAULO €");
     w.close();
 #ifdef _WIN32
-    EXPECT_EQ(messages, QStringList{"O arquivo de configuração (Config.cfg) não guarda alguns caracteres; ao salvar, eles "
-                                    "serão substituídos por \"?\" ou por uma letra parecida:\n"
+    EXPECT_EQ(messages, QStringList{"O arquivo de configuração (Config.cfg) não guarda alguns caracteres; da próxima vez "
+                                    "eles virão substituídos por \"?\" ou por uma letra parecida:\n"
                                     "Merchant: Ł\nChave Aleatória: 東 京"});
+    // Already stored while the box waits: an installer closing the window ends it after a while.
+    EXPECT_TRUE(storedWhenTold.contains("edPagador: LUKASZ")) << storedWhenTold.toStdString();
     const QStringList kept = {"LUKASZ ÓRFÃO", "chave.??.?", "SÃO PAULO €"};
 #else
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();

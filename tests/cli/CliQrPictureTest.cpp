@@ -314,7 +314,7 @@ TEST_P(DeviceTarget, IsRefusedWithExitOne)
 {
     const CliRun run = runQr({"--text", "x", "--out", GetParam()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(GetParam().toUtf8())) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(GetParam()).toUtf8())) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
 }
 

@@ -138,8 +138,8 @@ TEST_F(TFormSendMailTest, ClosingNamesTheCharactersTheSettingsFileCannotKeep)
     edit(*window, "edSenha")->setText("senha-東京");
     window->done(QDialog::Accepted);
 #ifdef _WIN32
-    EXPECT_EQ(window->messages, QStringList{"O arquivo de configuração (Config.cfg) não guarda alguns caracteres; ao "
-                                            "salvar, eles serão substituídos por \"?\" ou por uma letra parecida:\n"
+    EXPECT_EQ(window->messages, QStringList{"O arquivo de configuração (Config.cfg) não guarda alguns caracteres; da "
+                                            "próxima vez eles virão substituídos por \"?\" ou por uma letra parecida:\n"
                                             "Destinatário: ł\nAssunto: Ł ź 東 京 🙂"});
     const QStringList kept = {"Pagamento € Lódz ?? ??", "lucja@exemplo.pl"};
 #else
