@@ -4,8 +4,9 @@
 #include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
+#include "config/LostCharacters.h"
 #include "pix/Amount.h"
-
+#include "ui/FieldName.h"
 
 #include <vector>
 
@@ -27,6 +28,7 @@ constexpr const char* kChecked = "1";
 
 struct TFormMain::FieldSetting {
     const char* key;
+    QWidget* field; // the control that shows the value
     std::string defaultValue;
     std::function<QString()> get;
     std::function<void(const QString&)> set;
@@ -38,12 +40,13 @@ using FieldSetting = TFormMain::FieldSetting;
 
 FieldSetting textSetting(const char* key, std::string defaultValue, QLineEdit* field)
 {
-    return {key, std::move(defaultValue), [field] { return field->text(); }, [field](const QString& value) { field->setText(value); }};
+    return {key, field, std::move(defaultValue), [field] { return field->text(); },
+            [field](const QString& value) { field->setText(value); }};
 }
 
 FieldSetting digitsSetting(const char* key, std::string defaultValue, MaskedEdit* field)
 {
-    return {key, std::move(defaultValue), [field] { return field->Digits(); },
+    return {key, field, std::move(defaultValue), [field] { return field->Digits(); },
             [field](const QString& value) { field->SetDigits(value); }};
 }
 
@@ -53,7 +56,7 @@ FieldSetting digitsSetting(const char* key, std::string defaultValue, MaskedEdit
 std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
 {
     return {
-        {"edChavePix:", "", [this] { return mChavePix; },
+        {"edChavePix:", edChavePixMonitor, "", [this] { return mChavePix; },
          [this](const QString& value) {
              mChavePix = value.isEmpty() ? QString::fromLatin1(kPlaceholderEmail) : value;
              edChavePixMonitor->setText(mChavePix);
@@ -95,11 +98,18 @@ void TFormMain::LoadConfig()
 void TFormMain::SaveConfig()
 {
     std::vector<ConfigEntry> entries;
-    for (const FieldSetting& setting : FieldSettings())
+    std::vector<FieldText> texts;
+    for (const FieldSetting& setting : FieldSettings()) {
         entries.push_back({setting.key, setting.get().toStdString()});
+        texts.push_back({FieldName(setting.field).toStdString(), entries.back().value});
+    }
     if (mRecipientAskNoMore)
         entries.push_back({kAskNoMoreKey, kChecked});
+    // Stored before the box waits for the user: an installer or the session's end that closes
+    // the window does not wait for it.
     writeConfigEntries(ConfigPath(), entries);
+    if (const auto warning = lostCharactersWarning(texts))
+        ShowMessage(QString::fromStdString(*warning));
 }
 
 bool TFormMain::RecipientIsSample() const

@@ -1,11 +1,13 @@
 #include "app/PosterMenu.h"
 
+#include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QWidget>
@@ -32,8 +34,13 @@ QString askFile(QWidget* parent, const PosterMenu::SaveQuestion& question)
     return path;
 }
 
-bool askPrinter(QPrinter& printer, QWidget* parent)
+// Without a printer Windows' print dialog does not open at all.
+bool askPrinter(QPrinter& printer, QWidget* parent, const PosterMenu::MessageSink& showMessage)
 {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        showMessage(QStringLiteral("Nenhuma impressora instalada. Use \"Salvar PDF...\" para gerar o cartaz em PDF."));
+        return false;
+    }
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -42,7 +49,8 @@ bool askPrinter(QPrinter& printer, QWidget* parent)
 
 PosterMenu::PosterMenu(QWidget* picture, Source source, MessageSink showMessage)
     : QObject(picture), mPicture(picture), mSource(std::move(source)), mShowMessage(std::move(showMessage)),
-      mSaveDialog(askFile), mPrintDialog(askPrinter)
+      mSaveDialog(askFile),
+      mPrintDialog([this](QPrinter& printer, QWidget* parent) { return askPrinter(printer, parent, mShowMessage); })
 {
     auto* print = new QAction(QStringLiteral("Imprimir..."), picture);
     print->setObjectName(QStringLiteral("actImprimir"));
@@ -105,7 +113,7 @@ void PosterMenu::SavePosterPdf()
         return;
     ShowingFailure([&] {
         WritePixPoster(path, code, PosterPageSize(PosterPage::A4), mSource.colors());
-        mShowMessage(QStringLiteral("Cartaz salvo em ") + path);
+        mShowMessage(QStringLiteral("Cartaz salvo em ") + ShownPath(path));
     });
 }
 
@@ -125,7 +133,7 @@ void PosterMenu::SavePicture()
     ShowingFailure([&] {
         const QImage printable = PrintablePixPicture(picture);
         WriteSymbolPicture(PixSymbolPicture(printable), path);
-        mShowMessage(QStringLiteral("Imagem salva em ") + path);
+        mShowMessage(QStringLiteral("Imagem salva em ") + ShownPath(path));
     });
 }
 

@@ -39,7 +39,7 @@ public:
     };
     // The dialogs, replaceable so that tests can answer them. The save dialog returns
     // the chosen file, empty when cancelled; the print dialog sets up printer and
-    // returns false when cancelled.
+    // returns false when cancelled or when there is no printer to set up (told).
     using SaveDialog = std::function<QString(QWidget* parent, const SaveQuestion& question)>;
     using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
     void SetSaveDialog(SaveDialog dialog);

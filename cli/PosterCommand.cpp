@@ -3,6 +3,7 @@
 #include "cli/PixCode.h"
 #include "cli/QrPictureOutput.h"
 
+#include "picture/FileWriting.h"
 #include "picture/PixPoster.h"
 #include "platform/Terminal.h"
 
@@ -74,7 +75,7 @@ int runPoster(std::span<const std::string> args, std::ostream& out, std::ostream
     const std::string path = options.valueOr("out", "");
     const double moduleMm = WritePixPoster(QString::fromStdString(path), QString::fromStdString(code),
                                            PosterPageSize(page), colors);
-    out << "Cartaz gravado em " << path << " (módulos de "
+    out << "Cartaz gravado em " << ShownPath(QString::fromStdString(path)).toStdString() << " (módulos de "
         << QString::number(moduleMm, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')).toStdString()
         << " mm)\n";
     return kExitOk;

@@ -4,6 +4,7 @@
 
 #include "qrcode/engine/QREncoder.h"
 #include "cli/QrPictureOutput.h"
+#include "picture/FileWriting.h"
 #include "platform/Terminal.h"
 
 #include <array>
@@ -84,7 +85,7 @@ void outputPicture(const ParsedOptions& options, const TQRCode& qr, std::ostream
     writeQrPicture(qr, *path);
     out << "versão " << qr.Version() << '-' << kLevels[static_cast<std::size_t>(qr.Eclevel())] << ", "
         << qr.Count() << (qr.Count() == 1 ? " símbolo" : " símbolos") << ", " << qr.Image().width() << 'x'
-        << qr.Image().height() << " pixels: " << *path << '\n';
+        << qr.Image().height() << " pixels: " << ShownPath(QString::fromStdString(*path)).toStdString() << '\n';
 }
 
 void printMatrix(const QREncoder& encoder, std::ostream& out)

@@ -1,12 +1,18 @@
 #include "picture/FileWriting.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
+QString ShownPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 std::runtime_error WriteFailure(const QString& path, const QString& why)
 {
-    return std::runtime_error("Não foi possível gravar " + path.toStdString() + ": " + why.toStdString());
+    return std::runtime_error("Não foi possível gravar " + ShownPath(path).toStdString() + ": " + why.toStdString());
 }
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes)

@@ -8,7 +8,10 @@
 
 #include <stdexcept>
 
-// The failure to write path, for the user: "Não foi possível gravar <path>: <why>".
+// path as a message shows it: with the system's separators (C:\saida\cartaz.pdf on Windows).
+QString ShownPath(const QString& path);
+
+// The failure to write path, for the user: "Não foi possível gravar <path>: <why>", the path shown.
 std::runtime_error WriteFailure(const QString& path, const QString& why);
 
 // Writes bytes to path; throws WriteFailure when it cannot. A path that names something

@@ -1,6 +1,7 @@
 #include "mail/window/TFormSendMail.h"
 
 #include "config/ConfigFile.h"
+#include "config/LostCharacters.h"
 #include "mail/core/HtmlTemplate.h"
 #include "mail/core/PasswordProtection.h"
 #include "mail/core/PasswordStore.h"
@@ -8,6 +9,7 @@
 #include "mail/core/TransmissionLog.h"
 #include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
+#include "ui/FieldName.h"
 #include "ui/PaletteRules.h"
 #include "ui/ReadOnlyField.h"
 #include "ui/ThemeColors.h"
@@ -297,6 +299,7 @@ void TFormSendMail::done(int result)
 void TFormSendMail::FormClose()
 {
     std::vector<ConfigEntry> entries;
+    std::vector<FieldText> texts;
     for (const auto& [key, field] : storedFields()) {
         QString value = field->text();
         if (field == edSenha) {
@@ -312,8 +315,11 @@ void TFormSendMail::FormClose()
             value = *protectedValue;
         }
         entries.push_back({key, value.toStdString()});
+        texts.push_back({FieldName(field).toStdString(), entries.back().value});
     }
-    writeConfigEntries(mFolders.config / kConfigFileName, entries);
+    writeConfigEntries(mFolders.config / kConfigFileName, entries); // before the box, as the main window
+    if (const auto warning = lostCharactersWarning(texts))
+        showMessage(QString::fromStdString(*warning));
 }
 
 void TFormSendMail::edLoginChange(const QString& login)

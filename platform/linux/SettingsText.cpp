@@ -14,3 +14,8 @@ std::string utf8FromSettingsText(std::string_view stored)
 {
     return std::string(stored);
 }
+
+std::vector<std::string> settingsTextLostCharacters(std::string_view)
+{
+    return {};
+}

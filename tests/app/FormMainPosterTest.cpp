@@ -7,11 +7,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,7 +132,7 @@ TEST_P(SaveImageTest, WritesThePictureOnScreen)
     action(QStringLiteral("Salvar imagem..."))->trigger();
 
     const QString path = folder.filePath(c.file);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Imagem salva em ") + path});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Imagem salva em ") + QDir::toNativeSeparators(path)});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -179,7 +181,8 @@ TEST_F(FormMainPosterTest, SaveImageReportsAFileThatCannotBeWritten)
     menu->SetSaveDialog([&](QWidget*, const PosterMenu::SaveQuestion&) { return path; });
     action(QStringLiteral("Salvar imagem..."))->trigger();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Erro: Não foi possível gravar ") + path)) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Erro: Não foi possível gravar ") + QDir::toNativeSeparators(path)))
+        << messages[0].toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -197,7 +200,8 @@ TEST_F(FormMainPosterTest, SavePdfWritesThePosterOfTheCodeOnScreen)
     action(QStringLiteral("Salvar PDF..."))->trigger();
 
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Cartaz salvo em ") + path});
+    // With the system's separators: C:\...\cartaz.pdf on Windows.
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cartaz salvo em ") + QDir::toNativeSeparators(path)});
     const QString code = codeOnScreen();
     ASSERT_FALSE(code.isEmpty());
     EXPECT_EQ(scannedCode(path), code);
@@ -233,6 +237,15 @@ TEST_F(FormMainPosterTest, PrintPrintsThePosterThroughThePrinter)
     const auto images = pdfImageRows(path);
     ASSERT_TRUE(images.has_value());
     EXPECT_TRUE(images->isEmpty());
+}
+
+// Without a printer there is nothing to set up: Windows' print dialog would not even open.
+TEST_F(FormMainPosterTest, PrintWithoutAPrinterPointsToSavePdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    action(QStringLiteral("Imprimir..."))->trigger();
+    EXPECT_EQ(messages, QStringList{"Nenhuma impressora instalada. Use \"Salvar PDF...\" para gerar o cartaz em PDF."});
 }
 
 TEST_F(FormMainPosterTest, CancellingThePrintDialogPrintsNothing)

@@ -107,6 +107,39 @@ TEST_F(FormMainTest, ClosingWritesTheTwelveEntriesInWritingOrderAndTheNextStartS
     EXPECT_NE(find<EditField>("EditResultPix")->text(), code) << "the amount changed, so must the code";
 }
 
+// The file keeps what its encoding holds; on Windows, whose ANSI code page it uses (Windows-1252
+// on a Brazilian system), the characters outside it are named, field by field, before they go.
+TEST_F(FormMainTest, ClosingNamesTheCharactersTheSettingsFileCannotKeep)
+{
+    TFormMain& w = open();
+    QByteArray storedWhenTold;
+    w.SetMessageSink([&](const QString& text) {
+        messages << text;
+        QFile file(settingsPath());
+        storedWhenTold = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    });
+    find<EditField>("edPagador")->setText("ŁUKASZ ÓRFÃO");
+    find<EditField>("edChaveAleatoria")->setText("chave.東京.京");
+    find<EditField>("edCidade")->setText("SÃO PAULO €");
+    w.close();
+#ifdef _WIN32
+    EXPECT_EQ(messages, QStringList{"O arquivo de configuração (Config.cfg) não guarda alguns caracteres; da próxima vez "
+                                    "eles virão substituídos por \"?\" ou por uma letra parecida:\n"
+                                    "Merchant: Ł\nChave Aleatória: 東 京"});
+    // Already stored while the box waits: an installer closing the window ends it after a while.
+    EXPECT_TRUE(storedWhenTold.contains("edPagador: LUKASZ")) << storedWhenTold.toStdString();
+    const QStringList kept = {"LUKASZ ÓRFÃO", "chave.??.?", "SÃO PAULO €"};
+#else
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    const QStringList kept = {"ŁUKASZ ÓRFÃO", "chave.東京.京", "SÃO PAULO €"};
+#endif
+    form.reset();
+    open();
+    EXPECT_EQ(find<EditField>("edPagador")->text(), kept[0]);
+    EXPECT_EQ(find<EditField>("edChaveAleatoria")->text(), kept[1]);
+    EXPECT_EQ(find<EditField>("edCidade")->text(), kept[2]);
+}
+
 // One locked read-modify-write for all twelve entries, not one per entry.
 TEST_F(FormMainTest, ClosingReplacesTheFileOnce)
 {

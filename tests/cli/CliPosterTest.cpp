@@ -30,7 +30,8 @@ TEST(CliPosterTest, WritesAPosterOfThePixCodeOnEachPage)
         const QString path = folder.filePath(page + QStringLiteral(".pdf"));
         const CliRun run = runDovrelCli(QStringList{"poster", "--out", path, "--page", page} + kPixOptions);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_TRUE(QString::fromUtf8(run.out).startsWith(QStringLiteral("Cartaz gravado em ") + path));
+        EXPECT_TRUE(QString::fromUtf8(run.out).startsWith(QStringLiteral("Cartaz gravado em ") + QDir::toNativeSeparators(path)))
+            << run.out.toStdString();
 
         const auto decoded = decodeImage(renderPdfPage(path, 100));
         ASSERT_EQ(decoded.size(), 1u) << page.toStdString();

@@ -205,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{{"--text", "x", "--count", "1025"}, 2, "--count: 1025"},
                     RefusalCase{{"--text", "x", "--matrix", "--count", "2"}, 2, "--matrix"},
                     RefusalCase{{"--text", QString(6000, u'a'), "--count", "2"}, 2, "não cabem em nenhuma versão"},
-                    RefusalCase{{"--text", "x", "--out", "/nonexistent-dir/q.png"}, 1, "/nonexistent-dir/q.png"}));
+                    // The path as the system writes it (\nonexistent-dir\q.png on Windows).
+                    RefusalCase{{"--text", "x", "--out", "/nonexistent-dir/q.png"}, 1,
+                                QDir::toNativeSeparators("/nonexistent-dir/q.png").toUtf8()}));
 
 // ---- pictures too large, and finding the version -----------------------------------
 
@@ -312,7 +314,7 @@ TEST_P(DeviceTarget, IsRefusedWithExitOne)
 {
     const CliRun run = runQr({"--text", "x", "--out", GetParam()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(GetParam().toUtf8())) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(GetParam()).toUtf8())) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
 }
 

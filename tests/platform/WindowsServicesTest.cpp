@@ -4,6 +4,7 @@
 #include "platform/DataProtection.h"
 #include "platform/FileLock.h"
 #include "platform/Folders.h"
+#include "platform/SettingsText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -86,6 +88,33 @@ TEST_F(WindowsServicesTest, ACharacterOutsideTheCodePageComesBackAsItsSubstitute
     EXPECT_EQ(readBytes(), kAnsiHeader + "edCidade: T\xF3quio ??\r\n");
     EXPECT_EQ(read("edCidade:"), "Tóquio ??");
 }
+
+struct LostCase {
+    const char* text;
+    std::vector<std::string> lost;
+};
+
+void PrintTo(const LostCase& c, std::ostream* out)
+{
+    *out << c.text;
+}
+
+class LostCharactersTest : public testing::TestWithParam<LostCase> {};
+
+// What Windows-1252 cannot hold, whether it would become "?" or a best fit (Ł as L), each once.
+TEST_P(LostCharactersTest, AreTheCharactersOutsideTheCodePage)
+{
+    ASSERT_EQ(::GetACP(), 1252u);
+    EXPECT_EQ(settingsTextLostCharacters(GetParam().text), GetParam().lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows1252, LostCharactersTest,
+    testing::Values(LostCase{"Pagamento € Łódź 東京 🙂", {"Ł", "ź", "東", "京", "🙂"}},
+                    LostCase{"São Paulo ½ ç Ü € “aspas” – ?", {}},
+                    LostCase{"東京 京都 東", {"東", "京", "都"}},
+                    LostCase{"🙂🙃", {"🙂", "🙃"}},
+                    LostCase{"", {}}));
 
 TEST_F(WindowsServicesTest, AnUpdateLeavesOnlyTheFileBehind)
 {

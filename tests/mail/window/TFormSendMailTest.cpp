@@ -129,6 +129,32 @@ TEST_F(TFormSendMailTest, APictureThatCannotBeWrittenIsReported)
     EXPECT_TRUE(edit(*window, "edCodigoQrCode")->text().isEmpty());
 }
 
+// The file keeps what its encoding holds; on Windows, whose ANSI code page it uses (Windows-1252
+// on a Brazilian system), the characters outside it are named, field by field, before they go.
+// The password is stored protected, so its own characters are never named.
+TEST_F(TFormSendMailTest, ClosingNamesTheCharactersTheSettingsFileCannotKeep)
+{
+    const QString subject = "Pagamento € Łódź 東京 🙂";
+    auto window = openWindow();
+    edit(*window, "edAssunto")->setText(subject);
+    edit(*window, "edReceipt")->setText("łucja@exemplo.pl");
+    edit(*window, "edSenha")->setText("senha-東京");
+    window->done(QDialog::Accepted);
+#ifdef _WIN32
+    EXPECT_EQ(window->messages, QStringList{"O arquivo de configuração (Config.cfg) não guarda alguns caracteres; da "
+                                            "próxima vez eles virão substituídos por \"?\" ou por uma letra parecida:\n"
+                                            "Destinatário: ł\nAssunto: Ł ź 東 京 🙂"});
+    const QStringList kept = {"Pagamento € Lódz ?? ??", "lucja@exemplo.pl"};
+#else
+    EXPECT_TRUE(window->messages.isEmpty()) << window->messages.join('|').toStdString();
+    const QStringList kept = {subject, "łucja@exemplo.pl"};
+#endif
+    window = openWindow();
+    EXPECT_EQ(edit(*window, "edAssunto")->text(), kept[0]);
+    EXPECT_EQ(edit(*window, "edReceipt")->text(), kept[1]);
+    EXPECT_EQ(edit(*window, "edSenha")->text(), "senha-東京");
+}
+
 // One locked read-modify-write for all seven entries, not one per entry.
 TEST_F(TFormSendMailTest, ClosingReplacesTheFileOnce)
 {
