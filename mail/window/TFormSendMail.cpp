@@ -9,6 +9,7 @@
 #include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
 #include "ui/ReadOnlyField.h"
+#include "ui/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -27,13 +28,18 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QThread>
+#include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
 
 namespace {
+
+constexpr int kDesignedWidth = 451;
+constexpr int kDesignedHeight = 549;
 
 // Masked passwords show one "*" per character, whatever the platform style uses.
 class AsteriskPasswordStyle : public QProxyStyle {
@@ -44,6 +50,22 @@ public:
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A port: digits alone, up to the highest port; 0 and an empty field wait for more digits.
+class PortValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        if (!std::all_of(input.begin(), input.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+            return Invalid;
+        const int port = input.size() > 5 ? kMaxSmtpPort + 1 : input.toInt();
+        return port > kMaxSmtpPort ? Invalid : port < kMinSmtpPort ? Intermediate : Acceptable;
     }
 };
 
@@ -100,9 +122,10 @@ TFormSendMail::~TFormSendMail()
 void TFormSendMail::buildControls()
 {
     setWindowTitle(QStringLiteral("Envio de QrCode via E-mail"));
-    setFixedSize(451, 549);
+    auto* client = new QWidget;
+    scrollingClient(*this, client);
 
-    pgEmail = new QTabWidget(this);
+    pgEmail = new QTabWidget(client);
     TabSheet1 = buildDetailsPage();
     pgEmail->addTab(TabSheet1, QStringLiteral("Detalhes"));
 
@@ -119,7 +142,7 @@ void TFormSendMail::buildControls()
     // The page's caption is the template's only label.
     memEmailMSG->setAccessibleName(messageCaption);
 
-    Panel1 = new QFrame(this);
+    Panel1 = new QFrame(client);
     Label5 = new QLabel(QStringLiteral("Leia com atenção: ative o envio por app \n"
                                        "de terceiros  em  seu servidor / \"menos seguras no GMail\" \n"
                                        "Informe-se !!!!!!!!!!"),
@@ -132,9 +155,18 @@ void TFormSendMail::buildControls()
     panelLayout->addWidget(Label5, 1);
     panelLayout->addWidget(btnFechar, 0, Qt::AlignVCenter);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(client);
     layout->addWidget(pgEmail, 1);
     layout->addWidget(Panel1);
+    // 451 × 549 as designed; larger only where the font needs it, so that nothing is cut.
+    client->ensurePolished();
+    const int width = std::max(kDesignedWidth, layout->totalMinimumSize().width());
+    // The pages at their least; below them the warning in as many lines as that width makes it.
+    const QMargins margins = layout->contentsMargins();
+    const int height = margins.top() + pgEmail->minimumSizeHint().height() + layout->spacing()
+                       + Panel1->heightForWidth(width - margins.left() - margins.right()) + margins.bottom();
+    client->setFixedSize(width, std::max(kDesignedHeight, height));
+    fitToScreen(*this, client->size(), false);
 
     Smtp->setObjectName(QStringLiteral("Smtp"));
     for (const auto& [control, name] : {
@@ -184,6 +216,7 @@ QWidget* TFormSendMail::buildDetailsPage()
     connect(edLogin, &QLineEdit::textChanged, this, &TFormSendMail::edLoginChange);
     edSMTP = new QLineEdit(QStringLiteral("smtp.gmail.com"), GroupBox1);
     edPorta = new QLineEdit(QStringLiteral("587"), GroupBox1);
+    edPorta->setValidator(new PortValidator(edPorta));
     chkSSL = new QCheckBox(QStringLiteral("Usar SSL"), GroupBox1);
     chkSSL->setChecked(true);
     edReceipt = new QLineEdit(QStringLiteral("destinatario@exemplo.com.br"), GroupBox1);
@@ -197,6 +230,8 @@ QWidget* TFormSendMail::buildDetailsPage()
     setTextColor(smtpLabel, Qt::red);
 
     auto* grid = new QGridLayout(GroupBox1);
+    // Each caption close above its field, so that the fields keep their height in 451 × 549.
+    grid->setVerticalSpacing(2);
     grid->addWidget(makeLabel(QStringLiteral("Login"), edLogin, GroupBox1), 0, 0);
     grid->addWidget(makeLabel(QStringLiteral("Senha"), edSenha, GroupBox1), 0, 1);
     grid->addWidget(edLogin, 1, 0);
@@ -224,6 +259,9 @@ QWidget* TFormSendMail::buildDetailsPage()
     GroupBox2 = new QGroupBox(QStringLiteral("Log"), page);
     mLogMemo = new QPlainTextEdit(GroupBox2);
     mLogMemo->setReadOnly(true);
+    // Three lines at least, more where the window has room.
+    mLogMemo->setMinimumHeight(3 * mLogMemo->fontMetrics().lineSpacing() + 2 * mLogMemo->frameWidth()
+                               + int(mLogMemo->document()->documentMargin() * 2));
     auto* logLayout = new QVBoxLayout(GroupBox2);
     logLayout->addWidget(mLogMemo);
 
