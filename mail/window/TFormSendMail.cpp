@@ -11,6 +11,7 @@
 #include "ui/ReadOnlyField.h"
 #include "ui/ScreenFit.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -80,6 +81,8 @@ QLabel* makeLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(buddy);
+    // One line at the usual font; a wider font wraps it rather than widen the window.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -122,10 +125,10 @@ TFormSendMail::~TFormSendMail()
 void TFormSendMail::buildControls()
 {
     setWindowTitle(QStringLiteral("Envio de QrCode via E-mail"));
-    auto* client = new QWidget;
-    scrollingClient(*this, client);
+    mClient = new QWidget;
+    scrollingClient(*this, mClient);
 
-    pgEmail = new QTabWidget(client);
+    pgEmail = new QTabWidget(mClient);
     TabSheet1 = buildDetailsPage();
     pgEmail->addTab(TabSheet1, QStringLiteral("Detalhes"));
 
@@ -142,7 +145,7 @@ void TFormSendMail::buildControls()
     // The page's caption is the template's only label.
     memEmailMSG->setAccessibleName(messageCaption);
 
-    Panel1 = new QFrame(client);
+    Panel1 = new QFrame(mClient);
     Label5 = new QLabel(QStringLiteral("Leia com atenção: ative o envio por app \n"
                                        "de terceiros  em  seu servidor / \"menos seguras no GMail\" \n"
                                        "Informe-se !!!!!!!!!!"),
@@ -155,18 +158,18 @@ void TFormSendMail::buildControls()
     panelLayout->addWidget(Label5, 1);
     panelLayout->addWidget(btnFechar, 0, Qt::AlignVCenter);
 
-    auto* layout = new QVBoxLayout(client);
+    auto* layout = new QVBoxLayout(mClient);
     layout->addWidget(pgEmail, 1);
     layout->addWidget(Panel1);
     // 451 × 549 as designed; larger only where the font needs it, so that nothing is cut.
-    client->ensurePolished();
+    mClient->ensurePolished();
     const int width = std::max(kDesignedWidth, layout->totalMinimumSize().width());
     // The pages at their least; below them the warning in as many lines as that width makes it.
     const QMargins margins = layout->contentsMargins();
     const int height = margins.top() + pgEmail->minimumSizeHint().height() + layout->spacing()
                        + Panel1->heightForWidth(width - margins.left() - margins.right()) + margins.bottom();
-    client->setFixedSize(width, std::max(kDesignedHeight, height));
-    fitToScreen(*this, client->size(), false);
+    mClient->setFixedSize(width, std::max(kDesignedHeight, height));
+    fitToScreen(*this, mClient->size(), false);
 
     Smtp->setObjectName(QStringLiteral("Smtp"));
     for (const auto& [control, name] : {
@@ -259,8 +262,8 @@ QWidget* TFormSendMail::buildDetailsPage()
     GroupBox2 = new QGroupBox(QStringLiteral("Log"), page);
     mLogMemo = new QPlainTextEdit(GroupBox2);
     mLogMemo->setReadOnly(true);
-    // Three lines at least, more where the window has room.
-    mLogMemo->setMinimumHeight(3 * mLogMemo->fontMetrics().lineSpacing() + 2 * mLogMemo->frameWidth()
+    // Two lines at least, more where the window has room.
+    mLogMemo->setMinimumHeight(2 * mLogMemo->fontMetrics().lineSpacing() + 2 * mLogMemo->frameWidth()
                                + int(mLogMemo->document()->documentMargin() * 2));
     auto* logLayout = new QVBoxLayout(GroupBox2);
     logLayout->addWidget(mLogMemo);
@@ -290,8 +293,35 @@ void TFormSendMail::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!mShown) {
         mShown = true;
+        growToFont();
         FormShow();
     }
+}
+
+// Laid out, a caption that the font wraps to more lines than its minimum foresaw takes room
+// from the controls around it: the content grows by what the most squeezed one lacks, until
+// none lacks any.
+void TFormSendMail::growToFont()
+{
+    bool grown = false;
+    for (int round = 0; round < 10; ++round) {
+        int lacking = 0;
+        for (QWidget* control : mClient->findChildren<QWidget*>()) {
+            const bool showsText = qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)
+                                   || qobject_cast<QLineEdit*>(control);
+            if (!showsText || !control->isVisible())
+                continue;
+            const int needed = control->hasHeightForWidth() ? control->heightForWidth(control->width())
+                                                            : control->minimumSizeHint().height();
+            lacking = std::max(lacking, needed - control->height());
+        }
+        if (lacking <= 0)
+            break;
+        mClient->setFixedHeight(mClient->height() + lacking);
+        grown = true;
+    }
+    if (grown)
+        fitToScreen(*this, mClient->size(), true);
 }
 
 void TFormSendMail::FormShow()

@@ -3,6 +3,7 @@
 #include "tests/app/FormMainFixture.h"
 
 #include "app/RecipientDialog.h"
+#include "tests/support/ScrolledIntoView.h"
 #include "ui/ScreenFit.h"
 
 #include <QScreen>
@@ -55,10 +56,11 @@ void expectEveryControlReachable(QWidget& window)
         if (control->objectName().isEmpty() || !control->isVisibleTo(&window))
             continue;
         ++controls;
-        scroll->ensureWidgetVisible(control, 0, 0);
-        const QRect place(control->mapTo(&window, QPoint()), control->size());
+        const QRect place = scrolledIntoView(*scroll, *control, window);
         EXPECT_TRUE(scroll->viewport()->geometry().contains(place))
-            << control->objectName().toStdString() << " at " << place.x() << "," << place.y();
+            << control->objectName().toStdString() << " at " << place.x() << "," << place.y() << " in "
+            << scroll->viewport()->width() << "x" << scroll->viewport()->height() << " scrolled to "
+            << scroll->horizontalScrollBar()->value() << "," << scroll->verticalScrollBar()->value();
     }
     EXPECT_GT(controls, 20);
 }

@@ -4,6 +4,7 @@
 #include "tests/support/FileReplacements.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QrDecodeImage.h"
+#include "tests/support/ScrolledIntoView.h"
 #include "mail/window/TFormSendMail.h"
 
 #include <QAccessible>
@@ -443,6 +444,17 @@ bool screenIsSmall()
     return qEnvironmentVariableIntValue("DOVREL_SMALL_SCREEN") == 1;
 }
 
+// Whether each one-line caption of the window has the width to show on one line.
+bool everyCaptionOnOneLine(const QWidget& window)
+{
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('\n'))
+            && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            return false;
+    }
+    return true;
+}
+
 class FontSizeTest : public TFormSendMailTest, public ::testing::WithParamInterface<int> {};
 
 // With the system's font (0) or a 12 pt one, and under display scaling (mail_window_scaled_*),
@@ -465,7 +477,12 @@ TEST_P(FontSizeTest, NothingIsCut)
     ASSERT_NE(scroll, nullptr);
     const QSize content = scroll->widget()->size();
     if (GetParam() == 0) {
-        EXPECT_EQ(content, QSize(451, 549));
+        // Never wider with the system's font: a caption too wide for its column wraps, and
+        // only then is the window taller.
+        EXPECT_EQ(content.width(), 451);
+        if (everyCaptionOnOneLine(*window)) {
+            EXPECT_EQ(content.height(), 549);
+        }
     }
     EXPECT_GE(content.width(), 451);
     EXPECT_GE(content.height(), 549);
@@ -510,17 +527,16 @@ TEST_F(TFormSendMailTest, FitsItsScreenWithEveryControlReachable)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const QRect area = window->screen()->availableGeometry();
     EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().y() << " + " << window->height();
-    if (!screenIsSmall())
-        EXPECT_EQ(window->size(), QSize(451, 549));
-    else
-        EXPECT_LT(window->height(), 549);
     auto* scroll = window->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
+    if (!screenIsSmall())
+        EXPECT_EQ(window->size(), scroll->widget()->size());
+    else
+        EXPECT_LT(window->height(), scroll->widget()->height());
     for (const char* name : {"edLogin", "edPorta", "edCodigoQrCode", "btnSendMail", "mLogMemo", "btnFechar"}) {
         auto* control = window->findChild<QWidget*>(QLatin1String(name));
         ASSERT_NE(control, nullptr) << name;
-        scroll->ensureWidgetVisible(control, 0, 0);
-        const QRect place(control->mapTo(window.get(), QPoint()), control->size());
+        const QRect place = scrolledIntoView(*scroll, *control, *window);
         EXPECT_TRUE(scroll->viewport()->geometry().contains(place)) << name;
     }
 }
