@@ -10,6 +10,7 @@
 #include "pix/Amount.h"
 #include "ui/PaletteRules.h"
 #include "ui/ReadOnlyField.h"
+#include "ui/ScreenFit.h"
 #include "ui/ThemeColors.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 
@@ -26,6 +26,8 @@
 #include <utility>
 
 namespace {
+
+constexpr QSize kDesignedClientSize(478, 601);
 
 // The button pictures, by picture number.
 constexpr const char* kButtonPictures[] = {
@@ -112,63 +114,65 @@ TFormMain::TFormMain(SettingsFolders folders, RegionalSettings regional, QWidget
     Q_INIT_RESOURCE(dovrel);
     setWindowTitle(QStringLiteral("Gerador PIX - Dovrel"));
     setFont(windowFont());
-    setFixedSize(478, 601);
+    // The controls keep their designed places; a small screen scrolls them.
+    mClient = new QWidget;
+    mClient->setFixedSize(kDesignedClientSize);
+    scrollingClient(*this, mClient);
     CreateControls();
     ConnectHandlers();
     CreatePosterMenu();
     ShowCodeState();
-    if (const QScreen* display = screen())
-        move(display->availableGeometry().center() - rect().center());
+    fitToScreen(*this, kDesignedClientSize, true);
 }
 
 TFormMain::~TFormMain() = default;
 
 void TFormMain::CreateControls()
 {
-    PagePix = new QTabWidget(this);
-    PagePix->setGeometry(0, 0, width(), 69);
+    PagePix = new QTabWidget(mClient);
+    PagePix->setGeometry(0, 0, mClient->width(), 69);
     CreateKeyPages();
 
     // Each caption is its field's buddy, which names the field for screen readers.
-    QLabel* caption = label(this, 27, 88, QStringLiteral("Chave PIX"));
-    edChavePixMonitor = editField(this, {83, 85, 292, 21}, {});
+    QLabel* caption = label(mClient, 27, 88, QStringLiteral("Chave PIX"));
+    edChavePixMonitor = editField(mClient, {83, 85, 292, 21}, {});
     caption->setBuddy(edChavePixMonitor);
     makeReadOnlyField(edChavePixMonitor);
     edChavePixMonitor->setFocusPolicy(Qt::ClickFocus);
 
-    caption = label(this, 34, 120, QStringLiteral("Valor PIX"));
+    caption = label(mClient, 34, 120, QStringLiteral("Valor PIX"));
     // The design amount 1,89, written with the user's decimal separator.
-    edValorPix = placed(new CurrencyEntryField(this), 83, 117, 73, 21);
+    edValorPix = placed(new CurrencyEntryField(mClient), 83, 117, 73, 21);
     caption->setBuddy(edValorPix);
     edValorPix->setText(QString::fromStdString(formatAmount(Amount{189}, mRegional)));
     edValorPix->setAlignment(Qt::AlignRight);
-    btnRecebedor = placed(new QPushButton(QStringLiteral("&Dados do recebedor..."), this), 302, 112, 145, 27);
+    btnRecebedor = placed(new QPushButton(QStringLiteral("&Dados do recebedor..."), mClient), 302, 112, 145, 27);
     btnRecebedor->setToolTip(QStringLiteral("Nome, cidade e descrição que vão no código Pix"));
 
     const QString expired = QStringLiteral("(Caducaram - Evite usar !)");
-    caption = label(this, 11, 146, QStringLiteral("Descritivo PIX"));
-    edDescritivo = editField(this, {83, 144, 166, 21}, QStringLiteral("***"));
+    caption = label(mClient, 11, 146, QStringLiteral("Descritivo PIX"));
+    edDescritivo = editField(mClient, {83, 144, 166, 21}, QStringLiteral("***"));
     caption->setBuddy(edDescritivo);
-    plTextoLivre = remainingPanel(this, 255, 140, QStringLiteral("caracteres restantes da descrição"));
-    label(this, 288, 147, expired, true);
+    plTextoLivre = remainingPanel(mClient, 255, 140, QStringLiteral("caracteres restantes da descrição"));
+    label(mClient, 288, 147, expired, true);
 
-    caption = label(this, 30, 171, QStringLiteral("Merchant"));
-    edPagador = editField(this, {83, 171, 166, 21}, QStringLiteral("***"));
+    caption = label(mClient, 30, 171, QStringLiteral("Merchant"));
+    edPagador = editField(mClient, {83, 171, 166, 21}, QStringLiteral("***"));
     caption->setBuddy(edPagador);
-    plMarchant = remainingPanel(this, 255, 169, QStringLiteral("caracteres restantes do nome"));
-    label(this, 290, 176, expired, true);
+    plMarchant = remainingPanel(mClient, 255, 169, QStringLiteral("caracteres restantes do nome"));
+    label(mClient, 290, 176, expired, true);
 
-    caption = label(this, 16, 201, QStringLiteral("Identificador"));
-    EdTEXID = editField(this, {83, 198, 166, 21}, QStringLiteral("PED0001 "));
+    caption = label(mClient, 16, 201, QStringLiteral("Identificador"));
+    EdTEXID = editField(mClient, {83, 198, 166, 21}, QStringLiteral("PED0001 "));
     caption->setBuddy(EdTEXID);
-    plTXID = remainingPanel(this, 255, 198, QStringLiteral("caracteres restantes do identificador"));
-    label(this, 288, 201, QStringLiteral("(Opcional - Cod. Prod/SKU)"), true);
+    plTXID = remainingPanel(mClient, 255, 198, QStringLiteral("caracteres restantes do identificador"));
+    label(mClient, 288, 201, QStringLiteral("(Opcional - Cod. Prod/SKU)"), true);
 
-    caption = label(this, 50, 228, QStringLiteral("Praça"));
-    edCidade = editField(this, {83, 225, 166, 21}, QStringLiteral("***"));
+    caption = label(mClient, 50, 228, QStringLiteral("Praça"));
+    edCidade = editField(mClient, {83, 225, 166, 21}, QStringLiteral("***"));
     caption->setBuddy(edCidade);
-    plCidade = remainingPanel(this, 255, 225, QStringLiteral("caracteres restantes da cidade"));
-    label(this, 289, 229, expired, true);
+    plCidade = remainingPanel(mClient, 255, 225, QStringLiteral("caracteres restantes da cidade"));
+    label(mClient, 289, 229, expired, true);
 
     // These three are kept as loaded: their entry rules only report. Tab passes them by.
     for (EditField* field : {edDescritivo, edPagador, edCidade}) {
@@ -178,27 +182,27 @@ void TFormMain::CreateControls()
     }
     EdTEXID->SetLetterCase(EditField::LetterCase::Upper);
 
-    auto* bevel = placed(new QFrame(this), 8, 259, 432, 9);
+    auto* bevel = placed(new QFrame(mClient), 8, 259, 432, 9);
     bevel->setFrameStyle(QFrame::HLine | QFrame::Raised);
 
-    Panel1 = placed(new QFrame(this), 83, 286, 210, 199);
+    Panel1 = placed(new QFrame(mClient), 83, 286, 210, 199);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QrCodeImg = placed(new PictureBox(Panel1), 1, 1, 208, 197);
     QrCodeImg->setAccessibleName(QStringLiteral("QrCode do PIX"));
 
-    Button1 = button(this, {13, 355, 64, 49}, QStringLiteral(">>"), QStringLiteral("Cria Código PIX"), 1);
+    Button1 = button(mClient, {13, 355, 64, 49}, QStringLiteral(">>"), QStringLiteral("Cria Código PIX"), 1);
     setAltShortcut(Button1, Qt::Key_G);
 
-    caption = label(this, 302, 325, QStringLiteral("Símbolo"), true);
-    qrsymbolColor = placed(new ColorPicker(this), 302, 344, 145, 22);
+    caption = label(mClient, 302, 325, QStringLiteral("Símbolo"), true);
+    qrsymbolColor = placed(new ColorPicker(mClient), 302, 344, 145, 22);
     caption->setBuddy(qrsymbolColor);
-    caption = label(this, 302, 398, QStringLiteral("Background"), true);
-    qrBGColor = placed(new ColorPicker(this), 301, 417, 145, 22);
+    caption = label(mClient, 302, 398, QStringLiteral("Background"), true);
+    qrBGColor = placed(new ColorPicker(mClient), 301, 417, 145, 22);
     caption->setBuddy(qrBGColor);
-    cbCheckBox = placed(new QCheckBox(QStringLiteral("Esticar QrCode"), this), 302, 459, 97, 17);
+    cbCheckBox = placed(new QCheckBox(QStringLiteral("Esticar QrCode"), mClient), 302, 459, 97, 17);
 
-    caption = label(this, 19, 494, QStringLiteral("QrCode Com CRC"));
-    EditResultPix = editField(this, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
+    caption = label(mClient, 19, 494, QStringLiteral("QrCode Com CRC"));
+    EditResultPix = editField(mClient, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
     caption->setBuddy(EditResultPix);
     makeReadOnlyField(EditResultPix);
     // Greyed while it is not the code of the fields, yet legible on its background.
@@ -207,18 +211,18 @@ void TFormMain::CreateControls()
                        themedTextColor(shown, QPalette::Disabled, QPalette::Text, QPalette::Base, Qt::darkGray));
     });
 
-    btnSalvarQrCode = button(this, {19, 540, 114, 45}, QStringLiteral("Salvar QrCode"),
+    btnSalvarQrCode = button(mClient, {19, 540, 114, 45}, QStringLiteral("Salvar QrCode"),
                              QStringLiteral("Salva imagem do QrCode como PNG na pasta de dados do Dovrel"), 2);
     btnSalvarQrCode->setEnabled(false);
-    btrnCopyQrCodeCode = button(this, {135, 540, 59, 45}, QStringLiteral("&TXT"),
+    btrnCopyQrCodeCode = button(mClient, {135, 540, 59, 45}, QStringLiteral("&TXT"),
                                 QStringLiteral("Copia código do PIX para Àrea de Transferência"), 0);
-    btrnCopyQrCodeImg = button(this, {197, 540, 56, 45}, QStringLiteral("&QR"),
+    btrnCopyQrCodeImg = button(mClient, {197, 540, 56, 45}, QStringLiteral("&QR"),
                                QStringLiteral("Copia Imagem do QrCode PIX para Área de Transferência"), 0);
-    btnValidar = button(this, {262, 540, 51, 45}, QStringLiteral("?"), QStringLiteral("Abre site de validação PIX "), 0);
+    btnValidar = button(mClient, {262, 540, 51, 45}, QStringLiteral("?"), QStringLiteral("Abre site de validação PIX "), 0);
     setAltShortcut(btnValidar, Qt::Key_V);
-    Button4 = button(this, {319, 540, 70, 45}, QStringLiteral("&E-mail"),
+    Button4 = button(mClient, {319, 540, 70, 45}, QStringLiteral("&E-mail"),
                      QStringLiteral("Envia e-mail com imagem in-line "), 4);
-    Button3 = button(this, {394, 540, 73, 45}, QStringLiteral("&Sair"), {}, 3);
+    Button3 = button(mClient, {394, 540, 73, 45}, QStringLiteral("&Sair"), {}, 3);
 
     // Enter in a field the user types in leaves it, as Tab would, and presses ">>".
     std::vector<EditField*> typed = mKeyFields;

@@ -187,6 +187,8 @@ private:
     int mTextoLivre = 0;
     int mTamChave = 0;
 
+    // Holds every control at its designed place, in a scroll area that fills the window.
+    QWidget* mClient;
     // Controls, each also found by its name (findChild).
     QTabWidget* PagePix;
     std::vector<EditField*> mKeyFields; // the key pages' fields, by page

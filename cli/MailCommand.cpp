@@ -61,7 +61,7 @@ void sendMail(const ParsedOptions& options, const std::string& code, std::ostrea
 {
     SmtpSettings settings;
     settings.host = QString::fromStdString(options.valueOr("server", ""));
-    settings.port = integerOption(options, "port", 587, 1, 65535);
+    settings.port = integerOption(options, "port", 587, kMinSmtpPort, kMaxSmtpPort);
     settings.user = QString::fromStdString(options.valueOr("user", "")).trimmed();
     if (const auto file = options.value("password-file"))
         settings.password = readPassword(*file);

@@ -70,7 +70,7 @@ std::optional<QString> smtpInputProblem(const SmtpSettings& settings, const Mail
         return QStringLiteral("Servidor SMTP não informado.");
     if (!isValidHost(settings.host))
         return QStringLiteral("Servidor SMTP inválido: %1").arg(settings.host);
-    if (settings.port < 1 || settings.port > 65535)
+    if (settings.port < kMinSmtpPort || settings.port > kMaxSmtpPort)
         return QStringLiteral("Porta inválida: %1").arg(settings.port);
     if (auto problem = addressProblem(message.from, QStringLiteral("remetente")))
         return problem;

@@ -21,6 +21,10 @@ constexpr SmtpTls smtpTlsFor(bool useSsl, int port)
     return !useSsl ? SmtpTls::None : port == kImplicitTlsPort ? SmtpTls::Implicit : SmtpTls::StartTls;
 }
 
+// The ports a server can listen on.
+inline constexpr int kMinSmtpPort = 1;
+inline constexpr int kMaxSmtpPort = 65535;
+
 struct SmtpSettings {
     QString host;
     int port = 587;

@@ -12,8 +12,10 @@
 #include "ui/FieldName.h"
 #include "ui/PaletteRules.h"
 #include "ui/ReadOnlyField.h"
+#include "ui/ScreenFit.h"
 #include "ui/ThemeColors.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -31,13 +33,18 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QThread>
+#include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
 
 namespace {
+
+constexpr int kDesignedWidth = 451;
+constexpr int kDesignedHeight = 549;
 
 // Masked passwords show one "*" per character, whatever the platform style uses.
 class AsteriskPasswordStyle : public QProxyStyle {
@@ -48,6 +55,22 @@ public:
         if (hint == SH_LineEdit_PasswordCharacter)
             return '*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A port: digits alone, up to the highest port; 0 and an empty field wait for more digits.
+class PortValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        if (!std::all_of(input.begin(), input.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; }))
+            return Invalid;
+        const int port = input.size() > 5 ? kMaxSmtpPort + 1 : input.toInt();
+        return port > kMaxSmtpPort ? Invalid : port < kMinSmtpPort ? Intermediate : Acceptable;
     }
 };
 
@@ -62,6 +85,8 @@ QLabel* makeLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(buddy);
+    // One line at the usual font; a wider font wraps it rather than widen the window.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -104,9 +129,10 @@ TFormSendMail::~TFormSendMail()
 void TFormSendMail::buildControls()
 {
     setWindowTitle(QStringLiteral("Envio de QrCode via E-mail"));
-    setFixedSize(451, 549);
+    mClient = new QWidget;
+    scrollingClient(*this, mClient);
 
-    pgEmail = new QTabWidget(this);
+    pgEmail = new QTabWidget(mClient);
     TabSheet1 = buildDetailsPage();
     pgEmail->addTab(TabSheet1, QStringLiteral("Detalhes"));
 
@@ -123,7 +149,7 @@ void TFormSendMail::buildControls()
     // The page's caption is the template's only label.
     memEmailMSG->setAccessibleName(messageCaption);
 
-    Panel1 = new QFrame(this);
+    Panel1 = new QFrame(mClient);
     Label5 = new QLabel(QStringLiteral("Leia com atenção: ative o envio por app \n"
                                        "de terceiros  em  seu servidor / \"menos seguras no GMail\" \n"
                                        "Informe-se !!!!!!!!!!"),
@@ -136,9 +162,18 @@ void TFormSendMail::buildControls()
     panelLayout->addWidget(Label5, 1);
     panelLayout->addWidget(btnFechar, 0, Qt::AlignVCenter);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(mClient);
     layout->addWidget(pgEmail, 1);
     layout->addWidget(Panel1);
+    // 451 × 549 as designed; larger only where the font needs it, so that nothing is cut.
+    mClient->ensurePolished();
+    const int width = std::max(kDesignedWidth, layout->totalMinimumSize().width());
+    // The pages at their least; below them the warning in as many lines as that width makes it.
+    const QMargins margins = layout->contentsMargins();
+    const int height = margins.top() + pgEmail->minimumSizeHint().height() + layout->spacing()
+                       + Panel1->heightForWidth(width - margins.left() - margins.right()) + margins.bottom();
+    mClient->setFixedSize(width, std::max(kDesignedHeight, height));
+    fitToScreen(*this, mClient->size(), false);
 
     Smtp->setObjectName(QStringLiteral("Smtp"));
     for (const auto& [control, name] : {
@@ -188,6 +223,7 @@ QWidget* TFormSendMail::buildDetailsPage()
     connect(edLogin, &QLineEdit::textChanged, this, &TFormSendMail::edLoginChange);
     edSMTP = new QLineEdit(QStringLiteral("smtp.gmail.com"), GroupBox1);
     edPorta = new QLineEdit(QStringLiteral("587"), GroupBox1);
+    edPorta->setValidator(new PortValidator(edPorta));
     chkSSL = new QCheckBox(QStringLiteral("Usar SSL"), GroupBox1);
     chkSSL->setChecked(true);
     edReceipt = new QLineEdit(QStringLiteral("destinatario@exemplo.com.br"), GroupBox1);
@@ -201,6 +237,8 @@ QWidget* TFormSendMail::buildDetailsPage()
     setTextColor(smtpLabel, Qt::red);
 
     auto* grid = new QGridLayout(GroupBox1);
+    // Each caption close above its field, so that the fields keep their height in 451 × 549.
+    grid->setVerticalSpacing(2);
     grid->addWidget(makeLabel(QStringLiteral("Login"), edLogin, GroupBox1), 0, 0);
     grid->addWidget(makeLabel(QStringLiteral("Senha"), edSenha, GroupBox1), 0, 1);
     grid->addWidget(edLogin, 1, 0);
@@ -228,6 +266,9 @@ QWidget* TFormSendMail::buildDetailsPage()
     GroupBox2 = new QGroupBox(QStringLiteral("Log"), page);
     mLogMemo = new QPlainTextEdit(GroupBox2);
     mLogMemo->setReadOnly(true);
+    // Two lines at least, more where the window has room.
+    mLogMemo->setMinimumHeight(2 * mLogMemo->fontMetrics().lineSpacing() + 2 * mLogMemo->frameWidth()
+                               + int(mLogMemo->document()->documentMargin() * 2));
     auto* logLayout = new QVBoxLayout(GroupBox2);
     logLayout->addWidget(mLogMemo);
 
@@ -256,8 +297,35 @@ void TFormSendMail::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!mShown) {
         mShown = true;
+        growToFont();
         FormShow();
     }
+}
+
+// Laid out, a caption that the font wraps to more lines than its minimum foresaw takes room
+// from the controls around it: the content grows by what the most squeezed one lacks, until
+// none lacks any.
+void TFormSendMail::growToFont()
+{
+    bool grown = false;
+    for (int round = 0; round < 10; ++round) {
+        int lacking = 0;
+        for (QWidget* control : mClient->findChildren<QWidget*>()) {
+            const bool showsText = qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)
+                                   || qobject_cast<QLineEdit*>(control);
+            if (!showsText || !control->isVisible())
+                continue;
+            const int needed = control->hasHeightForWidth() ? control->heightForWidth(control->width())
+                                                            : control->minimumSizeHint().height();
+            lacking = std::max(lacking, needed - control->height());
+        }
+        if (lacking <= 0)
+            break;
+        mClient->setFixedHeight(mClient->height() + lacking);
+        grown = true;
+    }
+    if (grown)
+        fitToScreen(*this, mClient->size(), true);
 }
 
 void TFormSendMail::FormShow()

@@ -57,6 +57,7 @@ private slots:
 
 private:
     void buildControls();
+    void growToFont();
     // One entry of the window in Config.cfg: the field's text under key.
     struct StoredField {
         const char* key;
@@ -99,6 +100,8 @@ private:
     QPushButton* btnSendMail = nullptr;
     QPlainTextEdit* mLogMemo = nullptr;
     QPlainTextEdit* memEmailMSG = nullptr;
+    // Every control, in a scroll area that fills the window.
+    QWidget* mClient = nullptr;
     QFrame* Panel1 = nullptr;
     QLabel* Label5 = nullptr;
     QPushButton* btnFechar = nullptr;

@@ -4,10 +4,17 @@
 #include "tests/support/FileReplacements.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QrDecodeImage.h"
+#include "tests/support/ScrolledIntoView.h"
 #include "tests/support/TextContrast.h"
 #include "mail/window/TFormSendMail.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -458,6 +465,131 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardField{"mLogMemo", "Log"}, HeardField{"memEmailMSG", "Mensagem"},
                       HeardField{"btnSendMail", "Enviar"}),
     [](const auto& info) { return std::string(info.param.field); });
+
+// Whether this run's screen is too small for the designed window.
+bool screenIsSmall()
+{
+    return qEnvironmentVariableIntValue("DOVREL_SMALL_SCREEN") == 1;
+}
+
+// Whether each one-line caption of the window has the width to show on one line.
+bool everyCaptionOnOneLine(const QWidget& window)
+{
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('\n'))
+            && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            return false;
+    }
+    return true;
+}
+
+class FontSizeTest : public TFormSendMailTest, public ::testing::WithParamInterface<int> {};
+
+// With the system's font (0) or a 12 pt one, and under display scaling (mail_window_scaled_*),
+// every control is at least as large as its font needs: single-line fields at their full
+// height, buttons and word-wrapped captions whole. The designed 451 × 549 holds where
+// it is enough.
+TEST_P(FontSizeTest, NothingIsCut)
+{
+    const QFont systemFont = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(systemFont); });
+    if (GetParam() > 0) {
+        QFont font = systemFont;
+        font.setPointSize(GetParam());
+        QApplication::setFont(font);
+    }
+    auto window = openWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The window's content: all of the window, unless the screen is too small for it.
+    auto* scroll = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const QSize content = scroll->widget()->size();
+    if (GetParam() == 0) {
+        // Never wider with the system's font: a caption too wide for its column wraps, and
+        // only then is the window taller.
+        EXPECT_EQ(content.width(), 451);
+        if (everyCaptionOnOneLine(*window)) {
+            EXPECT_EQ(content.height(), 549);
+        }
+    }
+    EXPECT_GE(content.width(), 451);
+    EXPECT_GE(content.height(), 549);
+    int fields = 0;
+    for (QWidget* control : scroll->widget()->findChildren<QWidget*>()) {
+        // What shows text: captions, buttons and fields (containers only hold them).
+        const bool showsText = qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)
+                               || qobject_cast<QLineEdit*>(control);
+        if (!showsText || !control->isVisible() || control->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        // As layouts take it: a minimum set on the control, else the one its content needs.
+        const QSize hint = control->minimumSizeHint();
+        const QSize least(control->minimumWidth() > 0 ? control->minimumWidth() : hint.width(),
+                          control->minimumHeight() > 0 ? control->minimumHeight() : hint.height());
+        const QString name = control->objectName().isEmpty() ? control->metaObject()->className() : control->objectName();
+        EXPECT_GE(control->width(), least.width()) << name.toStdString();
+        // A wrapped caption's lines, all of them.
+        const bool wrapped = qobject_cast<QLabel*>(control) && control->hasHeightForWidth();
+        if (qobject_cast<QLineEdit*>(control) == nullptr)
+            EXPECT_GE(control->height(), wrapped ? control->heightForWidth(control->width()) : least.height())
+                << name.toStdString();
+        else {
+            ++fields;
+            // The letters' full height, tails included, inside the frame.
+            EXPECT_GE(control->height(), control->fontMetrics().height() + 4) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(fields, 9);
+    // Whole without scrolling where the screen has room for it.
+    if (!screenIsSmall()) {
+        EXPECT_EQ(window->size(), content);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    }
+}
+
+// On a screen too small for it (mail_window_scaled_laptop), the window shrinks into the
+// screen's free area and scrolls to every control.
+TEST_F(TFormSendMailTest, FitsItsScreenWithEveryControlReachable)
+{
+    auto window = openWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().y() << " + " << window->height();
+    auto* scroll = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    if (!screenIsSmall())
+        EXPECT_EQ(window->size(), scroll->widget()->size());
+    else
+        EXPECT_LT(window->height(), scroll->widget()->height());
+    for (const char* name : {"edLogin", "edPorta", "edCodigoQrCode", "btnSendMail", "mLogMemo", "btnFechar"}) {
+        auto* control = window->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        const QRect place = scrolledIntoView(*scroll, *control, *window);
+        EXPECT_TRUE(scroll->viewport()->geometry().contains(place)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FontSizeTest, ::testing::Values(0, 12),
+                         [](const auto& info) { return info.param ? std::to_string(info.param) + "pt" : std::string("System"); });
+
+TEST_F(TFormSendMailTest, ThePortTakesOnlyNumbersFrom1To65535)
+{
+    auto window = openWindow();
+    auto* port = edit(*window, "edPorta");
+    const struct {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"465", "465"}, {"65535", "65535"}, {"65536", "6553"}, {"99999", "9999"},
+                 {"smtp.exemplo.com.br", ""}, {"5a8-7", "587"}, {" 25", "25"}};
+    for (const auto& c : cases) {
+        port->clear();
+        port->setFocus();
+        QTest::keyClicks(port, c.typed);
+        EXPECT_EQ(port->text(), c.kept) << c.typed;
+    }
+    port->setText("0");
+    EXPECT_FALSE(port->hasAcceptableInput());
+}
 
 TEST_F(TFormSendMailTest, ReportsAnUnreadablePortWithoutSending)
 {
