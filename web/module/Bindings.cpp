@@ -5,6 +5,7 @@
 #include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
 #include "brcode/PixKey.h"
+#include "pix/Amount.h"
 #include "pix/AsciiText.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
@@ -193,6 +194,20 @@ val paymentCode(const val& fields)
     }
 }
 
+// A price of the page's list: {valor} with its amount as the code's fields show it
+// ("1234,50"), or {erro} with why the text is no amount, read as the "Valor" field is.
+val priceAmount(const std::string& text)
+{
+    val result = val::object();
+    try {
+        const RegionalSettings brazilian = RegionalSettings::brazilian();
+        result.set("valor", formatAmount(pixAmount(DecimalCommaAmount(text), brazilian), brazilian));
+    } catch (const PixError& error) {
+        result.set("erro", std::string(error.what()));
+    }
+    return result;
+}
+
 // The symbol every picture of a payment code has: the smallest version that holds the
 // text as one 8-bit segment, level L, automatic mask. {tamanho, modulos} with one
 // "1" (dark) or "0" per module, row by row; null when the text does not fit.
@@ -255,6 +270,7 @@ EMSCRIPTEN_BINDINGS(dovrel)
     emscripten::function("asciiText", &asciiText);
     emscripten::function("freeTextRemaining", &freeTextRemaining);
     emscripten::function("paymentCode", &paymentCode);
+    emscripten::function("priceAmount", &priceAmount);
     emscripten::function("qrSymbol", &qrSymbol);
     emscripten::function("checkReport", &checkReport);
     emscripten::function("checkJson", &checkJson);
