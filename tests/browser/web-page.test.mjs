@@ -653,9 +653,12 @@ describe('at the counter', () => {
     await page.close();
   });
 
-  test('every control at the counter has an accessible name and is at least 48 px tall', async () => {
+  test('every control at the counter has an accessible name and is at least 48 px tall, and 320 px hold them', async () => {
     const page = await openPage(fragmentOf(fields), 320);
     await addPrice(page, 'Café', '5');
+    const overrun = await page.$eval('#precos', section => Math.max(...[...section.querySelectorAll('*')].map(element =>
+      element.getBoundingClientRect().right)) - section.getBoundingClientRect().right);
+    assert.ok(overrun <= 0, `the prices overrun their column by ${overrun} px`);
     // Outside an open modal view controls leave the accessibility tree: the page's first, then the view's.
     const named = [];
     for (const [selector, count] of [['.balcao button, #precos button, #precos input', 2 + 4 + 1 + 2], ['#cliente button', 1]]) {
