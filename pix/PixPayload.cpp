@@ -30,6 +30,8 @@ std::string orDefault(const std::string& value, std::string_view fallback)
     return value.empty() ? std::string(fallback) : value;
 }
 
+} // namespace
+
 Amount pixAmount(const std::string& pmValorPix, const RegionalSettings& settings)
 {
     const auto amount = parseAmount(pmValorPix, settings);
@@ -41,8 +43,6 @@ Amount pixAmount(const std::string& pmValorPix, const RegionalSettings& settings
                        PixField::Amount);
     return *amount;
 }
-
-} // namespace
 
 std::string MontaPixRapido(const std::string& pmChave, const std::string& pmDescritivo,
                            const std::string& pmValorPix, const std::string& pmTXID,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pix/Amount.h"
 #include "pix/RegionalSettings.h"
 
 #include <stdexcept>
@@ -23,6 +24,10 @@ public:
 private:
     PixField mField;
 };
+
+// The amount pmValorPix holds, read as the payment code reads it. Throws PixError with the
+// user's message when it is not written as an amount or is too large for a code.
+Amount pixAmount(const std::string& pmValorPix, const RegionalSettings& settings);
 
 // Shown by the caller when MontaPixRapido returns an empty payload.
 inline constexpr std::string_view kMensagemChaveEmBranco = "Chave Pix não pode ser em branco";

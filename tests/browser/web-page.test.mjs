@@ -38,11 +38,16 @@ function fragmentOf(fields) {
   return '#' + params.toString();
 }
 
+const tooLargeMessage = amount => `Valor muito alto: "${amount}" (o máximo é 9999999999,99)`;
+const invalidMessage = amount => `Valor inválido: "${amount}" (use apenas dígitos e "," como separador decimal)`;
+
 let server, browser, work;
 
-// A page in context (the browser's default one unless given), showing the site at hash.
-async function openPage(hash = '', width = 390, context = browser.defaultBrowserContext()) {
+// A page in context (the browser's default one unless given), showing the site at hash;
+// beforeLoad(argument) runs in it before the page's own scripts.
+async function openPage(hash = '', width = 390, context = browser.defaultBrowserContext(), beforeLoad = null, argument = null) {
   const page = await context.newPage();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, argument);
   await page.setViewport({ width, height: 800 });
   await page.goto(server.url + hash);
   await page.waitForSelector('body[data-pronto="1"]');
@@ -191,7 +196,7 @@ describe('refusals', () => {
       campos: Object.fromEntries(new URLSearchParams(location.hash.slice(1))),
       codigo: $('codigo').value,
       simbolo: $('simbolo').innerHTML !== '',
-      botoes: ['copiar', 'baixar-png', 'baixar-svg', 'imprimir'].filter(id => !$(id).disabled),
+      botoes: ['copiar', 'baixar-png', 'baixar-svg', 'imprimir', 'compartilhar', 'mostrar'].filter(id => !$(id).disabled),
       recusas: Object.fromEntries(names.filter(name => !$(`erro-${name}`).hidden)
                                        .map(name => [name, $(`erro-${name}`).textContent])),
       invalidos: names.filter(name => $(name).getAttribute('aria-invalid') === 'true'),
@@ -209,13 +214,13 @@ describe('refusals', () => {
     } else {
       assert.equal(shown.codigo, cliCode(shown.campos), step);
       assert.ok(shown.simbolo, step);
-      assert.equal(shown.botoes.length, 4, step);
+      assert.equal(shown.botoes.length, 6, step);
       assert.deepEqual([shown.recusas, shown.invalidos], [{}, []], step);
     }
   }
 
-  const tooLarge = amount => ({ valor: `Valor muito alto: "${amount}" (o máximo é 9999999999,99)` });
-  const invalid = amount => ({ valor: `Valor inválido: "${amount}" (use apenas dígitos e "," como separador decimal)` });
+  const tooLarge = amount => ({ valor: tooLargeMessage(amount) });
+  const invalid = amount => ({ valor: invalidMessage(amount) });
 
   test('an amount over the largest a code holds takes the code away until it is mended', async () => {
     const page = await openPage(fragmentOf({ tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE' }));
@@ -453,6 +458,258 @@ describe('reading codes', () => {
   });
 });
 
+describe('at the counter', () => {
+  const fields = { tipo: 'cpf', chave: '12345678909', valor: '25,50', nome: 'PADARIA', cidade: 'RECIFE' };
+
+  // The scan of a picture file by the native reader: the code it holds.
+  const scannedCode = picture => {
+    const scan = cli(['scan', '--json', picture]);
+    assert.equal(scan.status, 0, scan.stdout);
+    return JSON.parse(scan.stdout).codigo;
+  };
+
+  // A share sheet that records what it is handed in window.handed: files as base64 bytes.
+  // sheet.files: whether canShare accepts files; sheet.share: whether there is a share
+  // sheet at all; sheet.abort: whether the merchant closes it.
+  function stubShareSheet(sheet) {
+    delete Navigator.prototype.share;
+    delete Navigator.prototype.canShare;
+    if (!sheet.share) return;
+    navigator.canShare = data => !data.files || sheet.files;
+    navigator.share = async data => {
+      const files = [];
+      for (const file of data.files || []) {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        let binary = '';
+        for (const byte of bytes) binary += String.fromCharCode(byte);
+        files.push({ name: file.name, type: file.type, base64: btoa(binary) });
+      }
+      window.handed = { ...data, files };
+      if (sheet.abort) throw new DOMException('closed', 'AbortError');
+    };
+  }
+
+  const sheets = [
+    { about: 'the PNG and the code where files can be shared', share: true, files: true, picture: true, status: '' },
+    { about: 'the code alone where only text can be', share: true, files: false, picture: false, status: '' },
+    { about: 'nothing, and nothing said, when the merchant closes the sheet', share: true, files: true, abort: true, picture: true, status: '' },
+    { about: 'the clipboard, with a message, where there is no share sheet', share: false, status: 'Código copiado.' },
+  ];
+  for (const sheet of sheets)
+    test(`"Compartilhar" hands ${sheet.about}`, async () => {
+      const context = await browser.createBrowserContext();
+      await context.overridePermissions(server.url.slice(0, -1), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      const page = await openPage(fragmentOf(fields), 390, context, stubShareSheet, sheet);
+      const code = await pageCode(page);
+      await page.click('#compartilhar');
+      if (sheet.share) {
+        const handed = await (await page.waitForFunction(() => window.handed)).jsonValue();
+        assert.equal(handed.text, code);
+        assert.equal(handed.files.length, sheet.picture ? 1 : 0);
+        if (sheet.picture) {
+          assert.deepEqual([handed.files[0].name, handed.files[0].type], ['pix.png', 'image/png']);
+          const png = join(work, 'compartilhado.png');
+          writeFileSync(png, Buffer.from(handed.files[0].base64, 'base64'));
+          assert.equal(scannedCode(png), code);
+        }
+      } else {
+        await page.waitForFunction(() => document.getElementById('estado').textContent !== '');
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), code);
+      }
+      assert.equal(await page.$eval('#estado', line => line.textContent), sheet.status);
+      await context.close();
+    });
+
+  // A wake lock that records what is asked of it in window.locks.
+  function stubWakeLock() {
+    window.locks = [];
+    const wakeLock = {
+      async request(type) {
+        const lock = new EventTarget();
+        Object.assign(lock, { type, released: false, release: async () => { lock.released = true; } });
+        window.locks.push(lock);
+        return lock;
+      },
+    };
+    Object.defineProperty(Navigator.prototype, 'wakeLock', { get: () => wakeLock, configurable: true });
+  }
+
+  const customerView = page => page.evaluate(() => ({
+    open: document.getElementById('cliente').open,
+    locks: window.locks.map(lock => [lock.type, lock.released]),
+    hash: location.hash,
+    code: document.getElementById('codigo').value,
+  }));
+
+  for (const [width, height] of [[390, 800], [800, 390]])
+    test(`"Mostrar ao cliente" fills a ${width}×${height} screen with the symbol, amount and name, and keeps it on`, async () => {
+      const page = await openPage(fragmentOf(fields), width, browser.defaultBrowserContext(), stubWakeLock);
+      await page.setViewport({ width, height });
+      const code = await pageCode(page);
+      await page.click('#mostrar');
+      await page.waitForFunction(() => window.locks.length > 0);
+      assert.deepEqual((await customerView(page)).locks, [['screen', false]]);
+      assert.deepEqual(await page.$$eval('#cliente-valor, #cliente-nome', lines => lines.map(line => line.textContent)),
+                       ['R$ 25,50', 'PADARIA']);
+      const box = await page.$eval('#cliente-simbolo svg', svg => JSON.parse(JSON.stringify(svg.getBoundingClientRect())));
+      assert.equal(Math.round(box.width), Math.round(box.height));
+      assert.ok(box.width >= 0.85 * Math.min(width, height), `a side of ${box.width} px`);
+      assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height, JSON.stringify(box));
+      // The screen as the customer's phone sees it.
+      const screen = join(work, `cliente-${width}x${height}.png`);
+      await page.screenshot({ path: screen });
+      assert.equal(scannedCode(screen), code);
+      await page.close();
+    });
+
+  const ways = {
+    'the close button': page => page.click('#fechar-cliente'),
+    'Esc': page => page.keyboard.press('Escape'),
+    'the back gesture': page => page.evaluate(() => history.back()),
+  };
+  for (const [way, close] of Object.entries(ways))
+    test(`the customer view closes with ${way}, lets the screen sleep and leaves the page as it was`, async () => {
+      const page = await openPage(fragmentOf(fields), 390, browser.defaultBrowserContext(), stubWakeLock);
+      const before = await customerView(page);
+      await page.click('#mostrar');
+      await page.waitForFunction(() => window.locks.length > 0);
+      await close(page);
+      await page.waitForFunction(() => !document.getElementById('cliente').open && window.locks.every(lock => lock.released));
+      await new Promise(done => setTimeout(done, 100)); // a history step still under way
+      assert.deepEqual(await customerView(page), { ...before, locks: [['screen', true]] });
+      assert.equal(await page.evaluate(() => history.state?.cliente), undefined, 'no step of the view left behind');
+      await page.close();
+    });
+
+  // The prices' buttons as the list shows them.
+  const priceList = page => page.$$eval('.preco-usar', buttons => buttons.map(button => button.textContent));
+  const tapPrice = (page, name) => page.$$eval('.preco-usar', (buttons, wanted) =>
+    buttons.find(button => button.firstChild.textContent === wanted).click(), name);
+
+  async function addPrice(page, name, amount) {
+    await page.$eval('#novo-preco', form => form.reset());
+    await page.type('#preco-nome', name);
+    await page.type('#preco-valor', amount);
+    await page.click('#adicionar-preco');
+  }
+
+  test('prices are read by the amount rule, survive a reload, give their codes and links, and work offline', async () => {
+    const own = await serveFolder(site);
+    const context = await browser.createBrowserContext();
+    await context.overridePermissions(own.url.slice(0, -1), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const page = await context.newPage();
+    await page.goto(own.url + fragmentOf(fields));
+    await page.waitForSelector('body[data-pronto="1"]');
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    const refusals = [['Café', '-5', invalidMessage('-5')], ['Café', '1.999', invalidMessage('1.999')],
+                      ['Café', '10000000000', tooLargeMessage('10000000000')], ['Café', '', invalidMessage('')],
+                      ['  ', '5', 'Dê um nome ao preço.']];
+    for (const [name, amount, message] of refusals) {
+      await addPrice(page, name, amount);
+      assert.equal(await page.$eval('#erro-preco', note => note.textContent), message, amount);
+    }
+    assert.deepEqual(await priceList(page), []);
+    for (const [name, amount] of [['Café', '5'], ['Pão de queijo', '1.234,5'], ['Bolo', '7.5']])
+      await addPrice(page, name, amount);
+    assert.equal(await page.$eval('#erro-preco', note => note.hidden), true);
+    const added = ['Café 5,00', 'Pão de queijo 1234,50', 'Bolo 7,50'];
+    assert.deepEqual(await priceList(page), added);
+
+    await page.reload();
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.deepEqual(await priceList(page), added);
+    await tapPrice(page, 'Café');
+    const coffee = cliCode({ ...fields, valor: '5,00', descricao: 'CAFÉ' });
+    assert.equal(await pageCode(page), coffee);
+    assert.deepEqual(await page.$$eval('#valor, #descricao', all => all.map(field => field.value)), ['5,00', 'Café']);
+
+    // The link of a price, taken while another code is on screen, opens that price's code.
+    await tapPrice(page, 'Bolo');
+    await page.click('::-p-aria(Copiar link de Café)');
+    await page.waitForFunction(() => document.getElementById('estado-precos').textContent !== '');
+    assert.equal(await page.$eval('#estado-precos', line => line.textContent), 'Link de Café copiado.');
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    const linked = await context.newPage();
+    await linked.goto(link);
+    await linked.waitForSelector('body[data-pronto="1"]');
+    assert.equal(await pageCode(linked), coffee);
+    await linked.close();
+
+    page.on('dialog', dialog => dialog.type() === 'prompt' ? dialog.accept('Bolo de fubá') : dialog.accept());
+    await page.click('::-p-aria(Renomear Bolo)');
+    await page.click('::-p-aria(Remover Pão de queijo)');
+    const kept = ['Café 5,00', 'Bolo de fubá 7,50'];
+    assert.deepEqual(await priceList(page), kept);
+
+    await own.close();
+    await page.reload();
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.deepEqual(await priceList(page), kept);
+    await tapPrice(page, 'Bolo de fubá');
+    assert.equal(await pageCode(page), cliCode({ ...fields, valor: '7,50', descricao: 'BOLO DE FUBÁ' }));
+    await context.close();
+  });
+
+  // Stored: what the device holds; listed: the prices the page shows from it.
+  const storedLists = [
+    { stored: '{', listed: [] },
+    { stored: '"Café 5,00"', listed: [] },
+    { stored: '[null, {"nome": 5, "valor": "5"}, {"nome": "Bolo", "valor": "abc"}, {"nome": "Café", "valor": "5"}]', listed: ['Café 5,00'] },
+  ];
+  for (const { stored, listed } of storedLists)
+    test(`a stored price list that cannot be read (${stored.slice(0, 12)}) never keeps the page from starting`, async () => {
+      const context = await browser.createBrowserContext();
+      const page = await openPage(fragmentOf(fields), 390, context);
+      await page.evaluate(list => localStorage.setItem('dovrel-precos', list), stored);
+      await page.reload();
+      await page.waitForSelector('body[data-pronto="1"]');
+      assert.equal(await pageCode(page), cliCode(fields));
+      assert.deepEqual(await priceList(page), listed);
+      assert.equal(await page.$eval('#estado-precos', line => line.textContent),
+                   'Parte da lista de preços guardada não pôde ser lida e ficou de fora.');
+      await addPrice(page, 'Bolo', '7,5');
+      assert.deepEqual(await priceList(page), [...listed, 'Bolo 7,50']);
+      await context.close();
+    });
+
+  test('a device that keeps no list says so, and the prices still work while the page is open', async () => {
+    const refuseStorage = () => {
+      Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    };
+    const page = await openPage(fragmentOf(fields), 390, browser.defaultBrowserContext(), refuseStorage);
+    await addPrice(page, 'Café', '5');
+    assert.equal(await page.$eval('#estado-precos', line => line.textContent),
+                 'Este aparelho não guardou a lista: ela vale só enquanto a página estiver aberta.');
+    await tapPrice(page, 'Café');
+    assert.equal(await pageCode(page), cliCode({ ...fields, valor: '5,00', descricao: 'CAFÉ' }));
+    await page.close();
+  });
+
+  test('every control at the counter has an accessible name and is at least 48 px tall, and 320 px hold them', async () => {
+    const page = await openPage(fragmentOf(fields), 320);
+    await addPrice(page, 'Café', '5');
+    const overrun = await page.$eval('#precos', section => Math.max(...[...section.querySelectorAll('*')].map(element =>
+      element.getBoundingClientRect().right)) - section.getBoundingClientRect().right);
+    assert.ok(overrun <= 0, `the prices overrun their column by ${overrun} px`);
+    // Outside an open modal view controls leave the accessibility tree: the page's first, then the view's.
+    const named = [];
+    for (const [selector, count] of [['.balcao button, #precos button, #precos input', 2 + 4 + 1 + 2], ['#cliente button', 1]]) {
+      if (selector.startsWith('#cliente')) await page.click('#mostrar');
+      const controls = await page.$$(selector);
+      assert.equal(controls.length, count, selector); // share and show, one price, add and its two fields; close
+      for (const control of controls) {
+        const { name } = await page.accessibility.snapshot({ root: control, interestingOnly: false });
+        const { height } = await control.boundingBox();
+        assert.ok(height >= 48, `${name}: ${height} px`);
+        named.push(name);
+      }
+    }
+    assert.deepEqual(named, ['Compartilhar', 'Mostrar ao cliente', 'Café 5,00', 'Copiar link de Café', 'Renomear Café', 'Remover Café',
+                             'Nome do preço', 'Valor do preço (R$)', 'Adicionar preço', 'Fechar']);
+    await page.close();
+  });
+});
+
 describe('on the phone', () => {
   test('after the first visit the page works with the network cut, and asks only for its own files', async () => {
     const own = await serveFolder(site);
@@ -494,18 +751,19 @@ describe('on the phone', () => {
     await page.keyboard.press('ArrowLeft');
     assert.equal(await pageCode(page), cliCode({ chave: '12345678909', ...place }));
     const order = [];
-    for (let i = 0; i < 12; ++i) {
+    for (let i = 0; i < 14; ++i) {
       await page.keyboard.press('Tab');
       order.push(await page.evaluate(() => document.activeElement.id));
     }
-    assert.deepEqual(order, ['chave', 'valor', 'nome', 'cidade', 'descricao', 'txid', 'codigo', 'copiar', 'baixar-png', 'baixar-svg', 'papel', 'imprimir']);
+    assert.deepEqual(order, ['chave', 'valor', 'nome', 'cidade', 'descricao', 'txid', 'codigo', 'compartilhar', 'mostrar',
+                             'copiar', 'baixar-png', 'baixar-svg', 'papel', 'imprimir']);
     await page.close();
   });
 });
 
 describe('page rules', () => {
   const shownProblems = page => page.evaluate(() =>
-    Object.fromEntries([...document.querySelectorAll('.campo input')].map(field => {
+    Object.fromEntries([...document.querySelectorAll('#campos .campo input')].map(field => {
       const note = document.getElementById(`erro-${field.id}`);
       const described = (field.getAttribute('aria-describedby') || '').split(' ').includes(note.id);
       return [field.id, note.hidden ? null : { texto: note.textContent, invalido: field.getAttribute('aria-invalid') === 'true', described }];
@@ -655,7 +913,8 @@ describe('page rules', () => {
     await page.type('#colar', '000201');
     await page.click('#conferir');
     const small = await page.$$eval('button, input:not([type="radio"]):not(.escondido), select, textarea, summary, label.botao, fieldset.tipos label',
-      all => all.map(control => [control.id || control.textContent.trim(), control.getBoundingClientRect()])
+      all => all.filter(control => !control.closest('dialog:not([open])'))
+                .map(control => [control.id || control.textContent.trim(), control.getBoundingClientRect()])
                 .filter(([, box]) => box.width < 48 || box.height < 48)
                 .map(([name, box]) => `${name} ${box.width}x${box.height}`));
     assert.deepEqual(small, []);

@@ -6,6 +6,7 @@
 #include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
 #include "brcode/PixKey.h"
+#include "pix/Amount.h"
 #include "pix/AsciiText.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
@@ -287,6 +288,20 @@ val paymentCode(const val& fields)
     return result;
 }
 
+// A price of the page's list: {valor} with its amount as the code's fields show it
+// ("1234,50"), or {erro} with why the text is no amount, read as the "Valor" field is.
+val priceAmount(const std::string& text)
+{
+    val result = val::object();
+    try {
+        const RegionalSettings brazilian = RegionalSettings::brazilian();
+        result.set("valor", formatAmount(pixAmount(DecimalCommaAmount(text), brazilian), brazilian));
+    } catch (const PixError& error) {
+        result.set("erro", std::string(error.what()));
+    }
+    return result;
+}
+
 // The symbol of a payment code on the page: the version a single 8-bit segment takes at
 // level L, as every picture of the code has, with the data in segments by character kind
 // and the strongest level that still fits that version, so a printed code survives more
@@ -359,6 +374,7 @@ EMSCRIPTEN_BINDINGS(dovrel)
     emscripten::function("descriptionText", &descriptionText);
     emscripten::function("freeTextRemaining", &freeTextRemaining);
     emscripten::function("paymentCode", &paymentCode);
+    emscripten::function("priceAmount", &priceAmount);
     emscripten::function("qrSymbol", &qrSymbol);
     emscripten::function("checkReport", &checkReport);
     emscripten::function("checkJson", &checkJson);

@@ -4,6 +4,9 @@
 import { symbolSvg, symbolPng } from './qrsymbol.js';
 import { FIELDS, readFragment, writeFragment } from './fragment.js';
 import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
+import { setUpShare } from './share.js';
+import { setUpCustomerView } from './customer.js';
+import { setUpPrices } from './prices.js';
 
 // Pictures larger than this (in pixels, either side) are scaled down before reading.
 const MAX_PICTURE_SIDE = 2048;
@@ -138,7 +141,7 @@ function update() {
   current = symbol ? { codigo: made.codigo, simbolo: symbol } : null;
   $('codigo').value = current ? current.codigo : '';
   $('simbolo').innerHTML = current ? symbolSvg(symbol) : '';
-  for (const id of ['copiar', 'baixar-png', 'baixar-svg', 'imprimir']) $(id).disabled = !current;
+  for (const id of ['copiar', 'baixar-png', 'baixar-svg', 'imprimir', 'compartilhar', 'mostrar']) $(id).disabled = !current;
   preparePoster();
   if (current && !performance.getEntriesByName('primeiro-codigo').length) performance.mark('primeiro-codigo');
 }
@@ -362,6 +365,12 @@ async function start() {
   $('camera').addEventListener('change', onPicture);
   const kinds = Object.keys(keyKinds);
   window.addEventListener('hashchange', () => fill(readFragment(location.hash, kinds)));
+  // What the counter's features (share.js, customer.js, prices.js) use of the page.
+  const counter = { module: () => dovrel, current: () => current, fields: fieldValues, fill, copyCode,
+                    pngPixelsPerModule: PNG_PIXELS_PER_MODULE };
+  setUpShare(counter);
+  setUpCustomerView(counter);
+  setUpPrices(counter);
 
   const linked = readFragment(location.hash, kinds);
   fill(Object.keys(linked).length ? linked : readFragment(remembered(), kinds));

@@ -24,8 +24,8 @@ export function symbolSvg(symbol) {
     + `<rect width="${side}" height="${side}" fill="#fff"/><path fill="#000" d="${path}"/></svg>`;
 }
 
-// PNG bytes at pixelsPerModule, black on white.
-export function symbolPng(symbol, pixelsPerModule) {
+// The symbol drawn on a canvas at pixelsPerModule, black on white.
+export function symbolCanvas(symbol, pixelsPerModule) {
   const n = symbol.tamanho;
   const side = (n + 2 * QUIET_ZONE) * pixelsPerModule;
   const canvas = document.createElement('canvas');
@@ -39,6 +39,12 @@ export function symbolPng(symbol, pixelsPerModule) {
       if (isDark(symbol, row, column))
         context.fillRect((column + QUIET_ZONE) * pixelsPerModule, (row + QUIET_ZONE) * pixelsPerModule,
                          pixelsPerModule, pixelsPerModule);
+  return canvas;
+}
+
+// PNG bytes at pixelsPerModule, black on white.
+export function symbolPng(symbol, pixelsPerModule) {
+  const canvas = symbolCanvas(symbol, pixelsPerModule);
   return new Promise((resolve, reject) =>
     canvas.toBlob(blob => blob ? resolve(blob) : reject(new Error('PNG')), 'image/png'));
 }
