@@ -662,3 +662,84 @@ describe('page rules', () => {
     await page.close();
   });
 });
+
+describe('start-up', () => {
+  // The service worker controls the page once it is active and has claimed it.
+  const controlled = page => page.evaluate(() => new Promise(resolve => {
+    if (navigator.serviceWorker.controller) resolve();
+    else navigator.serviceWorker.addEventListener('controllerchange', resolve);
+  }));
+
+  test('on a first visit the module is asked for while the page\'s scripts are still on their way', async () => {
+    const own = await serveFolder(site); // an origin this browser has not seen
+    const page = await browser.newPage();
+    await page.setRequestInterception(true);
+    let held;
+    page.on('request', request => {
+      if (request.url().endsWith('/app.js')) held = request;
+      else request.continue();
+    });
+    const opened = page.goto(own.url + fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));
+    await page.waitForRequest(request => request.url().endsWith('/dovrel.wasm'), { timeout: 10000 });
+    assert.ok(held, 'app.js was not asked for');
+    await held.continue();
+    await opened;
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.equal(await pageCode(page), cliCode({ chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));
+    await page.close();
+    await own.close();
+  });
+
+  test('the picture reader comes when a picture is first chosen, and stays for offline use', async () => {
+    const own = await serveFolder(site);
+    const pictures = mkdtempSync(join(work, 'reader-'));
+    const code = cliCode({ chave: '12345678909', valor: '3,00', nome: 'PADARIA', cidade: 'RECIFE' });
+    assert.equal(cli(['qr', '--text', code, '--out', join(pictures, 'pix.png'), '--pxmag', '4']).status, 0);
+    const expected = cli(['scan', 'pix.png'], pictures).stdout;
+    const readers = () => own.requests.filter(url => url.includes('dovrel-figura'));
+    const readPicture = async page => {
+      await page.$eval('#relatorios', reports => reports.replaceChildren());
+      await (await page.$('#figura')).uploadFile(join(pictures, 'pix.png'));
+      await page.waitForSelector('.relatorio');
+      return page.$$eval('.relatorio > pre', blocks => blocks.map(block => block.textContent).join(''));
+    };
+
+    const page = await browser.newPage();
+    await page.goto(own.url);
+    await page.waitForSelector('body[data-pronto="1"]');
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await controlled(page);
+    assert.deepEqual(readers(), [], 'the first visit fetched the picture reader');
+
+    assert.equal(await readPicture(page), expected);
+    assert.deepEqual(readers().sort(), ['/dovrel-figura.js', '/dovrel-figura.wasm']);
+
+    await own.close();
+    await page.reload();
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.equal(await readPicture(page), expected);
+    await page.close();
+  });
+
+  test('the icons a phone asks for exist in the sizes the manifest and the page give', async () => {
+    const page = await openPage();
+    const icons = await page.evaluate(async () => {
+      const manifestLink = document.querySelector('link[rel="manifest"]');
+      const manifest = await (await fetch(manifestLink.href)).json();
+      const declared = [
+        ...manifest.icons.filter(icon => icon.type === 'image/png')
+          .map(icon => ({ from: 'manifest', src: new URL(icon.src, manifestLink.href).href, sizes: icon.sizes })),
+        ...[...document.querySelectorAll('link[rel="apple-touch-icon"]')]
+          .map(link => ({ from: 'apple-touch-icon', src: link.href, sizes: link.sizes.value })),
+      ];
+      return Promise.all(declared.map(async icon => {
+        const picture = new Image();
+        picture.src = icon.src;
+        await picture.decode();
+        return `${icon.from} ${icon.sizes}: ${picture.naturalWidth}x${picture.naturalHeight}`;
+      }));
+    });
+    assert.deepEqual(icons, ['manifest 192x192: 192x192', 'manifest 512x512: 512x512', 'apple-touch-icon 180x180: 180x180']);
+    await page.close();
+  });
+});

@@ -334,8 +334,21 @@ function showKeyKinds(start) {
   }));
 }
 
+// The module from the compilation the page's head started.
+async function loadModule() {
+  const compiled = await window.dovrelWasm;
+  return new Promise((resolve, reject) => {
+    DovrelModule({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled), reject);
+        return {};
+      },
+    }).then(resolve, reject);
+  });
+}
+
 async function start() {
-  dovrel = await DovrelModule();
+  dovrel = await loadModule();
   limits = dovrel.fieldLimits();
   masks = dovrel.keyMasks();
   showKeyKinds('cpf');
