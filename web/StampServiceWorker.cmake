@@ -1,14 +1,21 @@
-# Writes the service worker from its template: the list of the site's files, and a
-# cache version taken from their content. Run with -DTEMPLATE= -DOUTPUT= -DSITE= -DFILES=a,b
-string(REPLACE "," ";" FILES "${FILES}")
+# Writes the service worker from its template: the site's files it keeps at install, those
+# it keeps on first use, and a cache version taken from the content of both.
+# Run with -DTEMPLATE= -DOUTPUT= -DSITE= -DFILES=a,b -DON_USE=c,d
 set(hashes "")
-set(quoted "")
-foreach(file IN LISTS FILES)
-  file(SHA256 "${SITE}/${file}" hash)
-  string(APPEND hashes "${hash}")
-  list(APPEND quoted "'${file}'")
-endforeach()
+function(quote_files list out)
+  string(REPLACE "," ";" files "${list}")
+  set(quoted "")
+  foreach(file IN LISTS files)
+    file(SHA256 "${SITE}/${file}" hash)
+    string(APPEND hashes "${hash}")
+    list(APPEND quoted "'${file}'")
+  endforeach()
+  list(JOIN quoted ", " quoted)
+  set(${out} "${quoted}" PARENT_SCOPE)
+  set(hashes "${hashes}" PARENT_SCOPE)
+endfunction()
+quote_files("${FILES}" SITE_FILES)
+quote_files("${ON_USE}" SITE_FILES_ON_USE)
 string(SHA256 SITE_VERSION "${hashes}")
 string(SUBSTRING "${SITE_VERSION}" 0 16 SITE_VERSION)
-list(JOIN quoted ", " SITE_FILES)
 configure_file("${TEMPLATE}" "${OUTPUT}" @ONLY)

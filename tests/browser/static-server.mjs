@@ -2,7 +2,9 @@
 // every request, and stops when asked (the network cut of the offline test). With
 // lastModified, every file is sent as last changed then, with no Cache-Control, as a
 // plain host sends old files; setRoot serves another folder from then on (a new version).
+// With gzip, files go compressed to a browser that takes it, as most hosts send them.
 import { createServer } from 'node:http';
+import { gzipSync } from 'node:zlib';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 
@@ -12,7 +14,7 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
-export async function serveFolder(root, { lastModified } = {}) {
+export async function serveFolder(root, { lastModified, gzip } = {}) {
   const requests = [];
   const server = createServer(async (request, response) => {
     requests.push(request.url);
@@ -23,9 +25,13 @@ export async function serveFolder(root, { lastModified } = {}) {
       return;
     }
     try {
-      const body = await readFile(file);
+      let body = await readFile(file);
       const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' };
       if (lastModified) headers['Last-Modified'] = lastModified.toUTCString();
+      if (gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+        body = gzipSync(body);
+        headers['Content-Encoding'] = 'gzip';
+      }
       response.writeHead(200, headers).end(body);
     } catch {
       response.writeHead(404).end();

@@ -56,6 +56,19 @@ async function openPage(hash = '', width = 390, context = browser.defaultBrowser
 
 const pageCode = page => page.$eval('#codigo', field => field.value);
 
+// Two copies of the site: the version a phone has, and a new one with the changes given
+// ({ file: text => new text }) whose service worker's cache is "dovrel-nova".
+function siteVersions(changes) {
+  const versions = mkdtempSync(join(work, 'versions-'));
+  const old = join(versions, 'old'), fresh = join(versions, 'new');
+  spawnSync('cp', ['-r', site, old]);
+  spawnSync('cp', ['-r', site, fresh]);
+  const all = { ...changes, 'sw.js': text => text.replace(/const CACHE = 'dovrel-[^']*'/, "const CACHE = 'dovrel-nova'") };
+  for (const [file, change] of Object.entries(all))
+    writeFileSync(join(fresh, file), change(readFileSync(join(fresh, file), 'utf8')));
+  return { old, fresh };
+}
+
 before(async () => {
   assert.ok(existsSync(join(site, 'index.html')), `no site in ${site}: run scripts/web.sh`);
   assert.ok(existsSync(cliPath), `no ${cliPath}: run scripts/build.sh`);
@@ -825,14 +838,10 @@ describe('page rules', () => {
   });
 
   test('a new version reaches the phone past a host\'s HTTP cache, with a bar to reload into it', async () => {
-    const versions = mkdtempSync(join(work, 'versions-'));
-    const old = join(versions, 'old'), fresh = join(versions, 'new');
-    spawnSync('cp', ['-r', site, old]);
-    spawnSync('cp', ['-r', site, fresh]);
-    const edit = (file, change) => writeFileSync(join(fresh, file), change(readFileSync(join(fresh, file), 'utf8')));
-    edit('index.html', text => text.replace('<title>Dovrel Pix</title>', '<title>Dovrel Pix nova</title>'));
-    edit('app.js', text => `${text}\ndocument.documentElement.dataset.versao = 'nova';\n`);
-    edit('sw.js', text => text.replace(/const CACHE = 'dovrel-[^']*'/, "const CACHE = 'dovrel-nova'"));
+    const { old, fresh } = siteVersions({
+      'index.html': text => text.replace('<title>Dovrel Pix</title>', '<title>Dovrel Pix nova</title>'),
+      'app.js': text => `${text}\ndocument.documentElement.dataset.versao = 'nova';\n`,
+    });
     const own = await serveFolder(old, { lastModified: new Date(Date.now() - 5 * 24 * 3600 * 1000) });
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
@@ -918,6 +927,123 @@ describe('page rules', () => {
                 .filter(([, box]) => box.width < 48 || box.height < 48)
                 .map(([name, box]) => `${name} ${box.width}x${box.height}`));
     assert.deepEqual(small, []);
+    await page.close();
+  });
+});
+
+describe('start-up', () => {
+  // The service worker controls the page once it is active and has claimed it.
+  const controlled = page => page.evaluate(() => new Promise(resolve => {
+    if (navigator.serviceWorker.controller) resolve();
+    else navigator.serviceWorker.addEventListener('controllerchange', resolve);
+  }));
+
+  test('on a first visit the module is asked for while the page\'s scripts are still on their way', async () => {
+    const own = await serveFolder(site); // an origin this browser has not seen
+    const page = await browser.newPage();
+    await page.setRequestInterception(true);
+    let held;
+    page.on('request', request => {
+      if (request.url().endsWith('/app.js')) held = request;
+      else request.continue();
+    });
+    const opened = page.goto(own.url + fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));
+    await page.waitForRequest(request => request.url().endsWith('/dovrel.wasm'), { timeout: 10000 });
+    assert.ok(held, 'app.js was not asked for');
+    await held.continue();
+    await opened;
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.equal(await pageCode(page), cliCode({ chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));
+    await page.close();
+    await own.close();
+  });
+
+  // A picture of a code, and dovrel-cli scan's report of it.
+  function pictureOfCode() {
+    const pictures = mkdtempSync(join(work, 'reader-'));
+    const code = cliCode({ chave: '12345678909', valor: '3,00', nome: 'PADARIA', cidade: 'RECIFE' });
+    assert.equal(cli(['qr', '--text', code, '--out', join(pictures, 'pix.png'), '--pxmag', '4']).status, 0);
+    return { file: join(pictures, 'pix.png'), report: cli(['scan', 'pix.png'], pictures).stdout };
+  }
+
+  async function readPicture(page, file) {
+    await page.$eval('#relatorios', reports => reports.replaceChildren());
+    await (await page.$('#figura')).uploadFile(file);
+    await page.waitForSelector('.relatorio');
+    return page.$$eval('.relatorio > pre', blocks => blocks.map(block => block.textContent).join(''));
+  }
+
+  test('the picture reader comes when a picture is first chosen, and stays for offline use', async () => {
+    const own = await serveFolder(site);
+    const picture = pictureOfCode();
+    const readers = () => own.requests.filter(url => url.includes('dovrel-figura'));
+
+    const page = await browser.newPage();
+    await page.goto(own.url);
+    await page.waitForSelector('body[data-pronto="1"]');
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await controlled(page);
+    assert.deepEqual(readers(), [], 'the first visit fetched the picture reader');
+
+    assert.equal(await readPicture(page, picture.file), picture.report);
+    assert.deepEqual(readers().sort(), ['/dovrel-figura.js', '/dovrel-figura.wasm']);
+
+    await own.close();
+    await page.reload();
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.equal(await readPicture(page, picture.file), picture.report);
+    await page.close();
+  });
+
+  test('a device that used the picture reader gets its new version with the page\'s, and keeps it offline', async () => {
+    const { old, fresh } = siteVersions({ 'dovrel-figura.js': text => `${text}\n/* nova */\n` });
+    const picture = pictureOfCode();
+    const own = await serveFolder(old);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await page.waitForSelector('body[data-pronto="1"]');
+    await page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await controlled(page);
+    assert.equal(await readPicture(page, picture.file), picture.report);
+    await page.reload(); // a later visit, shown by the old version's worker
+    await page.waitForSelector('body[data-pronto="1"]');
+
+    own.setRoot(fresh);
+    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    await page.waitForSelector('#nova-versao:not([hidden])', { timeout: 15000 });
+    const kept = await page.evaluate(async () => {
+      const reader = await (await caches.open('dovrel-nova')).match('dovrel-figura.js');
+      return reader && (await reader.text()).endsWith('/* nova */\n');
+    });
+    assert.equal(kept, true, 'the new version\'s cache lacks the new picture reader');
+
+    await own.close();
+    await Promise.all([page.waitForNavigation(), page.click('#recarregar')]);
+    await page.waitForSelector('body[data-pronto="1"]');
+    assert.equal(await readPicture(page, picture.file), picture.report);
+    await context.close();
+  });
+
+  test('the icons a phone asks for exist in the sizes the manifest and the page give', async () => {
+    const page = await openPage();
+    const icons = await page.evaluate(async () => {
+      const manifestLink = document.querySelector('link[rel="manifest"]');
+      const manifest = await (await fetch(manifestLink.href)).json();
+      const declared = [
+        ...manifest.icons.filter(icon => icon.type === 'image/png')
+          .map(icon => ({ from: 'manifest', src: new URL(icon.src, manifestLink.href).href, sizes: icon.sizes })),
+        ...[...document.querySelectorAll('link[rel="apple-touch-icon"]')]
+          .map(link => ({ from: 'apple-touch-icon', src: link.href, sizes: link.sizes.value })),
+      ];
+      return Promise.all(declared.map(async icon => {
+        const picture = new Image();
+        picture.src = icon.src;
+        await picture.decode();
+        return `${icon.from} ${icon.sizes}: ${picture.naturalWidth}x${picture.naturalHeight}`;
+      }));
+    });
+    assert.deepEqual(icons, ['manifest 192x192: 192x192', 'manifest 512x512: 512x512', 'apple-touch-icon 180x180: 180x180']);
     await page.close();
   });
 });

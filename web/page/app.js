@@ -142,7 +142,7 @@ function update() {
   $('codigo').value = current ? current.codigo : '';
   $('simbolo').innerHTML = current ? symbolSvg(symbol) : '';
   for (const id of ['copiar', 'baixar-png', 'baixar-svg', 'imprimir', 'compartilhar', 'mostrar']) $(id).disabled = !current;
-  preparePoster();
+  preparePosterLater();
   if (current && !performance.getEntriesByName('primeiro-codigo').length) performance.mark('primeiro-codigo');
 }
 
@@ -237,6 +237,18 @@ function preparePoster() {
     chave: read.chave ? `Chave ${read.tipoChave || 'Pix'}: ${read.chave}` : '', codigo: current.codigo,
   }, symbolSvg(current.simbolo), fit.lado);
   return '';
+}
+
+// The poster is for printing, not for the screen: it waits until the code is painted, and
+// the browser's print command prepares it too.
+let posterWaiting = false;
+function preparePosterLater() {
+  if (posterWaiting) return;
+  posterWaiting = true;
+  requestAnimationFrame(() => setTimeout(() => {
+    posterWaiting = false;
+    preparePoster();
+  }));
 }
 
 function printPoster() {
@@ -337,8 +349,21 @@ function showKeyKinds(start) {
   }));
 }
 
+// The module from the compilation the page's head started.
+async function loadModule() {
+  const compiled = await window.dovrelWasm;
+  return new Promise((resolve, reject) => {
+    DovrelModule({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled), reject);
+        return {};
+      },
+    }).then(resolve, reject);
+  });
+}
+
 async function start() {
-  dovrel = await DovrelModule();
+  dovrel = await loadModule();
   limits = dovrel.fieldLimits();
   masks = dovrel.keyMasks();
   showKeyKinds('cpf');
@@ -360,6 +385,7 @@ async function start() {
   $('baixar-svg').addEventListener('click', () => download(new Blob([symbolSvg(current.simbolo)], { type: 'image/svg+xml' }), 'pix.svg'));
   $('imprimir').addEventListener('click', printPoster);
   $('papel').addEventListener('change', preparePoster);
+  window.addEventListener('beforeprint', preparePoster);
   $('conferir').addEventListener('click', checkPasted);
   $('figura').addEventListener('change', onPicture);
   $('camera').addEventListener('change', onPicture);
