@@ -4,11 +4,10 @@
 #include "app/ColorPicker.h"
 #include "app/EditField.h"
 #include "app/PictureBox.h"
+#include "picture/FileWriting.h"
 #include "picture/PixPicture.h"
 
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -68,7 +67,7 @@ void TFormMain::SaveQrCodePicture() const
     const QImage& picture = QrCodeImg->Picture();
     if (picture.isNull())
         return;
-    const QString path = QDir::toNativeSeparators(QFileInfo(QrCodePicturePath()).filePath());
+    const QString path = ShownPath(QrCodePicturePath());
     if (!prepareDataFolder(mSettingsFolders))
         throw std::runtime_error("Não foi possível criar a pasta de " + path.toStdString());
     SavePixPicture(picture, path);

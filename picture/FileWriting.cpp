@@ -10,6 +10,11 @@ QString ShownPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+QString ShownPath(const std::filesystem::path& path)
+{
+    return ShownPath(QFileInfo(path).filePath());
+}
+
 std::runtime_error WriteFailure(const QString& path, const QString& why)
 {
     return std::runtime_error("Não foi possível gravar " + ShownPath(path).toStdString() + ": " + why.toStdString());

@@ -6,10 +6,13 @@
 #include <QImage>
 #include <QString>
 
+#include <filesystem>
 #include <stdexcept>
 
 // path as a message shows it: with the system's separators (C:\saida\cartaz.pdf on Windows).
 QString ShownPath(const QString& path);
+// The same for a file-system path, whatever the system's file-name encoding.
+QString ShownPath(const std::filesystem::path& path);
 
 // The failure to write path, for the user: "Não foi possível gravar <path>: <why>", the path shown.
 std::runtime_error WriteFailure(const QString& path, const QString& why);

@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -95,12 +94,6 @@ void setTextColor(QWidget* widget, const QColor& color)
     addPaletteRule(widget, [color](QPalette& shown) {
         setThemedTextColor(shown, QPalette::WindowText, QPalette::Window, color);
     });
-}
-
-// As the system writes paths (backslashes on Windows), whatever its file-name encoding.
-QString filePathText(const std::filesystem::path& path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).filePath());
 }
 
 } // namespace
@@ -343,7 +336,7 @@ void TFormSendMail::FormShow()
     if (const auto message = mPasswords->takeMessage())
         showMessage(*message);
 
-    const QString picturePath = filePathText(mFolders.data / kPixPictureFileName);
+    const QString picturePath = ShownPath(mFolders.data / kPixPictureFileName);
     try {
         if (!prepareDataFolder(mFolders))
             throw WriteFailure(picturePath, QStringLiteral("a pasta não pôde ser criada"));

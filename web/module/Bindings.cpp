@@ -227,8 +227,9 @@ std::string descriptionText(const std::string& key, const std::string& text, con
     const auto fits = [&key](std::string_view description) {
         return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(CodeText(description).size())) >= 0;
     };
+    const std::size_t least = CodeText(kept).size();
     std::string held = text;
-    while (!held.empty() && !fits(held) && CodeText(held).size() > CodeText(kept).size()) {
+    while (!held.empty() && !fits(held) && CodeText(held).size() > least) {
         held.pop_back();
         while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80)
             held.pop_back(); // the rest of a UTF-8 character
