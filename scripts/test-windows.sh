@@ -21,6 +21,8 @@ wineserver --persistent </dev/null
 "$build/wine-run" wineboot </dev/null >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
 "$build/wine-run" cmd /c exit </dev/null >/dev/null
 trap 'wineserver --kill' EXIT
-# Under load Wine now and then hangs a program at its exit after every case passed (about one
-# run in 500, a different case each time): a test that times out runs again, up to twice.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 120 --repeat after-timeout:3
+# Wine now and then fails a test program it did not run: one that hangs at its exit after every
+# case passed (about one run in 500 under load), or, rarely, one that ends at once, failed,
+# before printing a line. A failed case runs again, up to three times in all; each failure stays
+# in the log. Every suite but the Windows-only ones also runs on Linux, where nothing runs again.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 120 --repeat until-pass:3
