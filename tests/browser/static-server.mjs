@@ -16,6 +16,16 @@ const TYPES = {
 
 export async function serveFolder(root, { lastModified, gzip } = {}) {
   const requests = [];
+  // Compressed once per content, as hosts keep them: compressing the module on every
+  // request would hold up every other response of a first visit.
+  const gzipped = new Map();
+  const compressed = (file, body) => {
+    const kept = gzipped.get(file);
+    if (kept && kept.body.equals(body)) return kept.gzip;
+    const entry = { body, gzip: gzipSync(body) };
+    gzipped.set(file, entry);
+    return entry.gzip;
+  };
   const server = createServer(async (request, response) => {
     requests.push(request.url);
     const path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -29,7 +39,7 @@ export async function serveFolder(root, { lastModified, gzip } = {}) {
       const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' };
       if (lastModified) headers['Last-Modified'] = lastModified.toUTCString();
       if (gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-        body = gzipSync(body);
+        body = compressed(file, body);
         headers['Content-Encoding'] = 'gzip';
       }
       response.writeHead(200, headers).end(body);
