@@ -55,7 +55,7 @@ int runCheck(std::span<const std::string> args, std::ostream& out, std::ostream&
     bool allValid = true;
     const auto check = [&](std::string_view text) {
         const BrCode code = readBrCode(text);
-        json ? printCodeJson(out, code) : printCodeReport(out, code);
+        out << (json ? codeJsonText(code) : codeReportText(code));
         out.flush(); // each result as soon as its line is read, for a pipe that waits on it
         allValid = allValid && code.valid();
     };
@@ -71,10 +71,10 @@ int runCheck(std::span<const std::string> args, std::ostream& out, std::ostream&
     InputLines lines(std::cin, kMaxLineLength);
     while (const std::optional<InputLine> line = lines.next()) {
         if (line->tooLong) {
-            printLineFailure(out, line->number,
-                             "linha com mais de " + std::to_string(kMaxLineLength) +
-                                 " bytes, mais do que cabe num símbolo QR; foi pulada",
-                             json);
+            out << lineFailureText(line->number,
+                                   "linha com mais de " + std::to_string(kMaxLineLength) +
+                                       " bytes, mais do que cabe num símbolo QR; foi pulada",
+                                   json);
             out.flush();
             anyLine = true;
             allValid = false;

@@ -62,7 +62,7 @@ int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& e
     const std::string code = pixCodeFromOptions(options);
     out << code << '\n';
     if (options.has("check"))
-        printFindings(err, readBrCode(code), "dovrel-cli pix: ");
+        err << findingsText(readBrCode(code), "dovrel-cli pix: ");
     return kExitOk;
 }
 

@@ -41,11 +41,11 @@ int runScan(std::span<const std::string> args, std::ostream& out, std::ostream&)
     for (const std::string& file : operands.words) {
         const PictureTexts found = readPictureTexts(QString::fromStdString(file));
         for (const std::string& problem : found.problems)
-            printSourceFailure(out, file, problem, json);
+            out << sourceFailureText(file, problem, json);
         allValid = allValid && found.problems.empty();
         for (const std::string& text : found.texts) {
             const BrCode code = readBrCode(text);
-            json ? printCodeJson(out, code, file) : printCodeReport(out, code, file);
+            out << (json ? codeJsonText(code, file) : codeReportText(code, file));
             allValid = allValid && code.valid();
         }
     }

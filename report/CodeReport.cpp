@@ -2,7 +2,6 @@
 #include "report/JsonText.h"
 #include "report/TerminalText.h"
 
-#include <ostream>
 #include <string>
 
 namespace {
@@ -30,14 +29,17 @@ std::string statusText(const BrCode& code)
     return status;
 }
 
-void printField(std::ostream& out, std::string_view label, std::string_view value)
+void addField(std::string& out, std::string_view label, std::string_view value)
 {
     // Labels are short Portuguese words; pad by characters, not UTF-8 bytes.
     std::size_t width = 0;
     for (const char c : label)
         width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    out << "  " << label << std::string(width < kValueColumn ? kValueColumn - width : 1, ' ') << visibleText(value)
-        << '\n';
+    out += "  ";
+    out += label;
+    out += std::string(width < kValueColumn ? kValueColumn - width : 1, ' ');
+    out += visibleText(value);
+    out += '\n';
 }
 
 std::string typeText(const BrCode& code)
@@ -66,33 +68,30 @@ std::string joined(const std::vector<std::string>& items)
     return text;
 }
 
-void printObjectsJson(std::ostream& out, const std::vector<DataObject>& objects)
+std::string objectsJson(const std::vector<DataObject>& objects)
 {
-    out << '[';
+    std::string json = "[";
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const DataObject& object = objects[i];
-        out << (i ? "," : "") << "{\"id\":" << jsonString(object.id) << ",\"valor\":" << jsonString(object.value);
-        if (!object.children.empty()) {
-            out << ",\"objetos\":";
-            printObjectsJson(out, object.children);
-        }
-        out << '}';
+        json += i ? ",{\"id\":" : "{\"id\":";
+        json += jsonString(object.id) + ",\"valor\":" + jsonString(object.value);
+        if (!object.children.empty())
+            json += ",\"objetos\":" + objectsJson(object.children);
+        json += '}';
     }
-    out << ']';
+    return json + ']';
 }
 
-void printFindingsJson(std::ostream& out, const BrCode& code, Severity severity)
+std::string findingsJson(const BrCode& code, Severity severity)
 {
-    out << '[';
-    bool first = true;
+    std::string json = "[";
     for (const Finding& finding : code.findings) {
         if (finding.severity != severity)
             continue;
-        out << (first ? "" : ",") << "{\"objeto\":" << jsonString(finding.object)
-            << ",\"mensagem\":" << jsonString(finding.message) << '}';
-        first = false;
+        json += json.size() > 1 ? ",{\"objeto\":" : "{\"objeto\":";
+        json += jsonString(finding.object) + ",\"mensagem\":" + jsonString(finding.message) + '}';
     }
-    out << ']';
+    return json + ']';
 }
 
 // "null" for an absent value.
@@ -103,84 +102,84 @@ std::string jsonOptional(bool present, std::string_view value)
 
 // what is the kind of source ("arquivo", "linha"), label names it for a person and
 // jsonValue for a program.
-void printFailure(std::ostream& out, std::string_view what, std::string_view label, std::string_view jsonValue,
-                  std::string_view message, bool json)
+std::string failureText(std::string_view what, std::string_view label, std::string_view jsonValue,
+                        std::string_view message, bool json)
 {
+    const std::string kind(what);
     if (json)
-        out << "{\"" << what << "\":" << jsonValue << ",\"valido\":false,\"erros\":[{\"objeto\":\"" << what
-            << "\",\"mensagem\":" << jsonString(message) << "}]}\n";
-    else
-        out << visibleText(label) << ": erro: " << visibleText(message) << "\n\n";
+        return "{\"" + kind + "\":" + std::string(jsonValue) + ",\"valido\":false,\"erros\":[{\"objeto\":\"" + kind
+               + "\",\"mensagem\":" + jsonString(message) + "}]}\n";
+    return visibleText(label) + ": erro: " + visibleText(message) + "\n\n";
 }
 
 } // namespace
 
-void printFindings(std::ostream& out, const BrCode& code, std::string_view prefix)
+std::string findingsText(const BrCode& code, std::string_view prefix)
 {
-    for (const Finding& finding : code.findings)
-        out << prefix << severityWord(finding.severity) << ' ' << visibleText(finding.object) << ": "
-            << visibleText(finding.message) << '\n';
-}
-
-void printCodeReport(std::ostream& out, const BrCode& code, std::string_view source)
-{
-    if (!source.empty())
-        out << visibleText(source) << ": ";
-    out << visibleText(code.text) << '\n';
-    printField(out, "situação", statusText(code));
-    if (!code.objects.empty()) {
-        printField(out, "tipo", typeText(code));
-        if (!code.key.empty())
-            printField(out, "chave", keyText(code));
-        if (!code.url.empty())
-            printField(out, "URL", code.url);
-        printField(out, "valor", amountText(code));
-        printField(out, "nome", code.name);
-        printField(out, "cidade", code.city);
-        printField(out, "identificador", code.referenceLabel);
-        if (!code.description.empty())
-            printField(out, "descrição", code.description);
-        if (!code.otherObjects.empty())
-            printField(out, "outros objetos", joined(code.otherObjects));
+    std::string text;
+    for (const Finding& finding : code.findings) {
+        text += prefix;
+        text += severityWord(finding.severity);
+        text += ' ';
+        text += visibleText(finding.object) + ": " + visibleText(finding.message) + '\n';
     }
-    printFindings(out, code, "  ");
-    out << '\n';
+    return text;
 }
 
-void printCodeJson(std::ostream& out, const BrCode& code, std::string_view source)
+std::string codeReportText(const BrCode& code, std::string_view source)
 {
-    out << '{';
+    std::string out = source.empty() ? std::string() : visibleText(source) + ": ";
+    out += visibleText(code.text) + '\n';
+    addField(out, "situação", statusText(code));
+    if (!code.objects.empty()) {
+        addField(out, "tipo", typeText(code));
+        if (!code.key.empty())
+            addField(out, "chave", keyText(code));
+        if (!code.url.empty())
+            addField(out, "URL", code.url);
+        addField(out, "valor", amountText(code));
+        addField(out, "nome", code.name);
+        addField(out, "cidade", code.city);
+        addField(out, "identificador", code.referenceLabel);
+        if (!code.description.empty())
+            addField(out, "descrição", code.description);
+        if (!code.otherObjects.empty())
+            addField(out, "outros objetos", joined(code.otherObjects));
+    }
+    return out + findingsText(code, "  ") + '\n';
+}
+
+std::string codeJsonText(const BrCode& code, std::string_view source)
+{
+    std::string out = "{";
     if (!source.empty())
-        out << "\"arquivo\":" << jsonString(source) << ',';
-    out << "\"codigo\":" << jsonString(code.text) << ",\"valido\":" << (code.valid() ? "true" : "false")
-        << ",\"tipo\":" << jsonString(code.dynamic ? "dinâmico" : "estático")
-        << ",\"usoUnico\":" << (code.singleUse ? "true" : "false")
-        << ",\"chave\":" << jsonOptional(!code.key.empty(), code.key)
-        << ",\"tipoChave\":" << jsonOptional(!code.key.empty() && code.keyKind != PixKeyKind::Unknown, pixKeyKindName(code.keyKind))
-        << ",\"url\":" << jsonOptional(!code.url.empty(), code.url)
-        << ",\"valor\":" << jsonOptional(code.amount.has_value(), code.amount.value_or(""))
-        << ",\"valorFormatado\":" << jsonString(amountText(code))
-        << ",\"nome\":" << jsonString(code.name) << ",\"cidade\":" << jsonString(code.city)
-        << ",\"identificador\":" << jsonString(code.referenceLabel)
-        << ",\"descricao\":" << jsonOptional(!code.description.empty(), code.description)
-        << ",\"outrosObjetos\":[";
-    for (std::size_t i = 0; i < code.otherObjects.size(); ++i)
-        out << (i ? "," : "") << jsonString(code.otherObjects[i]);
-    out << "],\"erros\":";
-    printFindingsJson(out, code, Severity::Error);
-    out << ",\"avisos\":";
-    printFindingsJson(out, code, Severity::Warning);
-    out << ",\"objetos\":";
-    printObjectsJson(out, code.objects);
-    out << "}\n";
+        out += "\"arquivo\":" + jsonString(source) + ',';
+    out += "\"codigo\":" + jsonString(code.text) + ",\"valido\":" + (code.valid() ? "true" : "false")
+           + ",\"tipo\":" + jsonString(code.dynamic ? "dinâmico" : "estático")
+           + ",\"usoUnico\":" + (code.singleUse ? "true" : "false")
+           + ",\"chave\":" + jsonOptional(!code.key.empty(), code.key)
+           + ",\"tipoChave\":" + jsonOptional(!code.key.empty() && code.keyKind != PixKeyKind::Unknown, pixKeyKindName(code.keyKind))
+           + ",\"url\":" + jsonOptional(!code.url.empty(), code.url)
+           + ",\"valor\":" + jsonOptional(code.amount.has_value(), code.amount.value_or(""))
+           + ",\"valorFormatado\":" + jsonString(amountText(code))
+           + ",\"nome\":" + jsonString(code.name) + ",\"cidade\":" + jsonString(code.city)
+           + ",\"identificador\":" + jsonString(code.referenceLabel)
+           + ",\"descricao\":" + jsonOptional(!code.description.empty(), code.description)
+           + ",\"outrosObjetos\":[";
+    for (std::size_t i = 0; i < code.otherObjects.size(); ++i) {
+        out += i ? "," : "";
+        out += jsonString(code.otherObjects[i]);
+    }
+    return out + "],\"erros\":" + findingsJson(code, Severity::Error) + ",\"avisos\":"
+           + findingsJson(code, Severity::Warning) + ",\"objetos\":" + objectsJson(code.objects) + "}\n";
 }
 
-void printSourceFailure(std::ostream& out, std::string_view source, std::string_view message, bool json)
+std::string sourceFailureText(std::string_view source, std::string_view message, bool json)
 {
-    printFailure(out, "arquivo", source, jsonString(source), message, json);
+    return failureText("arquivo", source, jsonString(source), message, json);
 }
 
-void printLineFailure(std::ostream& out, std::size_t line, std::string_view message, bool json)
+std::string lineFailureText(std::size_t line, std::string_view message, bool json)
 {
-    printFailure(out, "linha", "linha " + std::to_string(line), std::to_string(line), message, json);
+    return failureText("linha", "linha " + std::to_string(line), std::to_string(line), message, json);
 }

@@ -19,7 +19,6 @@
 #include <array>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -338,23 +337,17 @@ val qrSymbol(const std::string& code)
 // The reports of dovrel-cli check (source empty) and scan (source the picture's name).
 std::string checkReport(const std::string& code, const std::string& source)
 {
-    std::ostringstream out;
-    printCodeReport(out, readBrCode(code), source);
-    return out.str();
+    return codeReportText(readBrCode(code), source);
 }
 
 std::string checkJson(const std::string& code, const std::string& source)
 {
-    std::ostringstream out;
-    printCodeJson(out, readBrCode(code), source);
-    return out.str();
+    return codeJsonText(readBrCode(code), source);
 }
 
 std::string sourceFailure(const std::string& source, const std::string& message, bool json)
 {
-    std::ostringstream out;
-    printSourceFailure(out, source, message, json);
-    return out.str();
+    return sourceFailureText(source, message, json);
 }
 
 } // namespace
