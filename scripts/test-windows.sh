@@ -13,13 +13,19 @@ if [ "${1:-}" != --on-virtual-display ]; then
 fi
 
 # Wine's own background processes (its server, services, desktop) start here and stay until the
-# tests end: started by a test, they would keep its output open and ctest would wait for them.
-# The server needs the prefix's folder, which a fresh clone has not made yet; wineboot fills it.
+# tests end: started by a test, they would keep its output open and ctest would wait for them
+# until the case timed out. The server needs the prefix's folder, which a fresh clone has not
+# made yet; wineboot fills it and starts the services. The desktop and the RPC service start
+# with the first program that loads Qt's Gui: dovrel-cli's help is one.
 export WINEPREFIX="$build/wine-prefix"
 mkdir -p "$WINEPREFIX"
 wineserver --persistent </dev/null
 "$build/wine-run" wineboot </dev/null >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 1; }
-"$build/wine-run" cmd /c exit </dev/null >/dev/null
+if [ -f "$build/cli/dovrel-cli.exe" ]; then
+  "$build/wine-run" "$build/cli/dovrel-cli.exe" --help </dev/null >/dev/null 2>&1
+else
+  "$build/wine-run" cmd /c exit </dev/null >/dev/null
+fi
 trap 'wineserver --kill' EXIT
 # Wine now and then fails a test program it did not run: one that hangs at its exit after every
 # case passed (about one run in 500 under load), or, rarely, one that ends at once, failed,
