@@ -2,7 +2,8 @@
 # windows.sh, after the libraries' recipes have set their prefixes.
 
 # build-windows/wine-run: runs a built program under Wine with the DLLs of the libraries and
-# of mingw on its path, in a Wine prefix of the build's own; ctest's emulator.
+# of mingw on its path, in a Wine prefix of the build's own. build-windows/wine-test-run, ctest's
+# emulator, runs it with the program's output through files.
 write_wine_runner() {
   local build="$1" path="" folder
   shift
@@ -20,7 +21,22 @@ export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,
 export LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8
 exec wine "\$@"
 RUNNER
-  chmod +x "$build/wine-run"
+  cat >"$build/wine-test-run" <<'RUNNER'
+#!/bin/sh
+# Written by scripts/windows.sh: ctest's emulator. The program's output goes through files, not
+# ctest's pipes: a Wine process the program starts (its desktop, its RPC service) inherits them
+# and outlives it, and ctest would wait on a pipe it holds until the case timed out.
+out="$(mktemp)" err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
+"$(dirname "$0")/wine-run" "$@" >"$out" 2>"$err"
+status=$?
+cat "$out"
+cat "$err" >&2
+# Wine at times ends a program at once, failed, before it prints a line: say so.
+[ "$status" -eq 0 ] || [ -s "$out" ] || [ -s "$err" ] || echo "wine-test-run: Wine ended with status $status, silent" >&2
+exit $status
+RUNNER
+  chmod +x "$build/wine-run" "$build/wine-test-run"
 }
 
 # Without Qt (DOVREL_WINDOWS_QT=OFF) only the Qt-free libraries and their tests.
@@ -47,7 +63,7 @@ build_dovrel() {
   PKG_CONFIG_LIBDIR="$qrcodegen_prefix/lib/pkgconfig" \
     cmake -S "$root" -B "$build" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefixes" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$build/wine-run" "${launcher[@]}" "${with_qt_options[@]}" "${linux_cli[@]}" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$build/wine-test-run" "${launcher[@]}" "${with_qt_options[@]}" "${linux_cli[@]}" \
     -DDOVREL_WITH_QT="$with_qt" -DDOVREL_BUILD_BENCH=OFF -DDOVREL_WARNINGS_AS_ERRORS=ON >/dev/null
   nice -n 10 cmake --build "$build"
 }
