@@ -105,6 +105,14 @@ constexpr DigitKey kDigitKeys[] = {
     {"cnpj", kCnpjMask, "Faltam %1 dígitos do CNPJ."},
 };
 
+// The digit key of the kind the page's word names; null for a kind of free text.
+const DigitKey* digitKeyOf(std::string_view kindWord)
+{
+    const auto found = std::find_if(std::begin(kDigitKeys), std::end(kDigitKeys),
+                                    [kindWord](const DigitKey& key) { return kindWord == key.word; });
+    return found == std::end(kDigitKeys) ? nullptr : found;
+}
+
 val keyMasks()
 {
     val masks = val::object();
@@ -117,18 +125,17 @@ val keyMasks()
 // when none are typed, every required one is, or the kind takes no digits alone.
 std::string missingKeyDigits(const std::string& kindWord, int digits)
 {
-    for (const DigitKey& key : kDigitKeys)
-        if (kindWord == key.word) {
-            const int required = int(std::count(key.mask.begin(), key.mask.end(), '0'));
-            if (digits == 0 || digits >= required)
-                return {};
-            const std::size_t at = key.missing.find("%1");
-            return at == std::string_view::npos
-                       ? std::string(key.missing)
-                       : std::string(key.missing.substr(0, at)) + std::to_string(required - digits)
-                             + std::string(key.missing.substr(at + 2));
-        }
-    return {};
+    const DigitKey* key = digitKeyOf(kindWord);
+    if (!key)
+        return {};
+    const int required = int(std::count(key->mask.begin(), key->mask.end(), '0'));
+    if (digits == 0 || digits >= required)
+        return {};
+    const std::size_t at = key->missing.find("%1");
+    return at == std::string_view::npos
+               ? std::string(key->missing)
+               : std::string(key->missing.substr(0, at)) + std::to_string(required - digits)
+                     + std::string(key->missing.substr(at + 2));
 }
 
 // The key field's text under the rule of the kind the page's word names: the digits of
@@ -142,21 +149,19 @@ std::string keyFieldText(const std::string& kindWord, const std::string& text)
                        [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; });
         return lower;
     }
-    for (const DigitKey& key : kDigitKeys)
-        if (kindWord == key.word) {
-            std::string digits;
-            std::copy_if(text.begin(), text.end(), std::back_inserter(digits),
-                         [](char ch) { return ch >= '0' && ch <= '9'; });
-            std::string shown;
-            std::size_t next = 0;
-            for (const char ch : key.mask) {
-                if (next == digits.size())
-                    break;
-                shown += ch == '0' || ch == '9' ? digits[next++] : ch;
-            }
-            return shown;
-        }
-    return text;
+    const DigitKey* key = digitKeyOf(kindWord);
+    if (!key)
+        return text;
+    std::string digits;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char ch) { return ch >= '0' && ch <= '9'; });
+    std::string shown;
+    std::size_t next = 0;
+    for (const char ch : key->mask) {
+        if (next == digits.size())
+            break;
+        shown += ch == '0' || ch == '9' ? digits[next++] : ch;
+    }
+    return shown;
 }
 
 // The area code and number a pasted or linked telephone text means, as the window's paste
