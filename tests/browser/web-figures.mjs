@@ -45,7 +45,7 @@ try {
   await page.goto(server.url);
   await page.waitForSelector('body[data-pronto="1"]');
   const perCall = await page.evaluate(async code => {
-    const dovrel = await DovrelModule();
+    const dovrel = await (await import('./dovrel.js')).default();
     const times = [];
     for (let round = 0; round < 9; ++round) {
       const calls = 2000, start = performance.now();

@@ -55,6 +55,9 @@ async function openPage(hash = '', width = 390, context = browser.defaultBrowser
 }
 
 const pageCode = page => page.$eval('#codigo', field => field.value);
+// The module's symbol of a text, from a fresh instance of the page's own module.
+const moduleSymbol = (page, text) =>
+  page.evaluate(async text => (await (await import('./dovrel.js')).default()).qrSymbol(text), text);
 
 // Two copies of the site: the version a phone has, and a new one with the changes given
 // ({ file: text => new text }) whose service worker's cache is "dovrel-nova".
@@ -326,7 +329,7 @@ describe('symbols', () => {
   test('the module matrix is the native engine\'s', async () => {
     const page = await openPage(fragmentOf(fields));
     const code = await pageCode(page);
-    const symbol = await page.evaluate(async text => (await DovrelModule()).qrSymbol(text), code);
+    const symbol = await moduleSymbol(page, code);
     const native = nativeMatrix(code, (symbol.tamanho - 17) / 4, symbol.nivel).split('\n');
     assert.equal(symbol.tamanho, native.length);
     assert.equal(symbol.modulos, native.join(''));
@@ -338,7 +341,7 @@ describe('symbols', () => {
     const page = await openPage(fragmentOf(fields137));
     const code = await pageCode(page);
     assert.equal(code.length, 137);
-    const symbol = await page.evaluate(async text => (await DovrelModule()).qrSymbol(text), code);
+    const symbol = await moduleSymbol(page, code);
     // Level L's version for the code as one 8-bit segment, as every picture of it has.
     const atL = cli(['qr', '--text', code, '--level', 'L', '--mode', 'byte', '--matrix']).stdout.trim().split('\n');
     assert.equal(symbol.tamanho, atL.length, 'the version of level L');
@@ -409,7 +412,7 @@ describe('posters', () => {
       const code = await pageCode(page);
       await page.select('#papel', paper);
       await page.emulateMediaType('print');
-      const symbol = await page.evaluate(async text => (await DovrelModule()).qrSymbol(text), code);
+      const symbol = await moduleSymbol(page, code);
       const sideMm = await page.$eval('.cartaz-simbolo svg', svg => svg.getBoundingClientRect().width * 25.4 / 96);
       assert.ok(sideMm / (symbol.tamanho + 8) >= 0.5, `module of ${sideMm / (symbol.tamanho + 8)} mm`);
       const pdf = join(work, `cartaz-${paper}.pdf`);

@@ -1,6 +1,7 @@
 // Dovrel's page: the fields of a payment code, its symbol, copies, files and poster,
 // and the reader for pasted codes and pictures. All work is done by the WebAssembly
 // module (dovrel.js), the same code as the desktop program's.
+import DovrelModule from './dovrel.js';
 import { symbolSvg, symbolPng } from './qrsymbol.js';
 import { FIELDS, readFragment, writeFragment } from './fragment.js';
 import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
