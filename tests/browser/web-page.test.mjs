@@ -945,15 +945,15 @@ describe('start-up', () => {
     const own = await serveFolder(site); // an origin this browser has not seen
     const page = await browser.newPage();
     await page.setRequestInterception(true);
-    let held;
+    // app.js gets no answer until the module has been asked for: nothing it runs can ask.
     page.on('request', request => {
-      if (request.url().endsWith('/app.js')) held = request;
-      else request.continue();
+      if (!request.url().endsWith('/app.js')) request.continue();
     });
+    const moduleAsked = page.waitForRequest(request => request.url().endsWith('/dovrel.wasm'), { timeout: 10000 });
+    const scriptAsked = page.waitForRequest(request => request.url().endsWith('/app.js'), { timeout: 10000 });
     const opened = page.goto(own.url + fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));
-    await page.waitForRequest(request => request.url().endsWith('/dovrel.wasm'), { timeout: 10000 });
-    assert.ok(held, 'app.js was not asked for');
-    await held.continue();
+    await moduleAsked;
+    await (await scriptAsked).continue();
     await opened;
     await page.waitForSelector('body[data-pronto="1"]');
     assert.equal(await pageCode(page), cliCode({ chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));

@@ -124,7 +124,9 @@ function update() {
   showCounters();
   const fields = fieldValues();
   const link = writeFragment(fields);
-  history.replaceState(null, '', link === '#' ? location.pathname : link);
+  // Rewritten only when the fields differ from the address's: each rewrite waits on the browser.
+  if (link !== writeFragment(readFragment(location.hash, Object.keys(keyKinds))))
+    history.replaceState(null, '', link === '#' ? location.pathname : link);
   remember(link);
 
   const incomplete = dovrel.missingKeyDigits(kind(), keyFieldValue().length);
@@ -409,9 +411,13 @@ async function start() {
     if (navigator.serviceWorker.controller)
       navigator.serviceWorker.addEventListener('controllerchange', () => { $('nova-versao').hidden = false; });
     $('recarregar').addEventListener('click', () => location.reload());
-    navigator.serviceWorker.register('sw.js').catch(() => {
+    // Once the page has loaded: the worker fetches every file again, which must not slow
+    // down the first code.
+    const register = () => navigator.serviceWorker.register('sw.js').catch(() => {
       $('carregando').textContent = 'Sem modo off-line neste navegador: a página funciona enquanto estiver aberta.';
     });
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register, { once: true });
   }
 }
 

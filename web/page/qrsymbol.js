@@ -11,15 +11,9 @@ export function symbolSvg(symbol) {
   const n = symbol.tamanho;
   const side = n + 2 * QUIET_ZONE;
   let path = '';
-  for (let row = 0; row < n; ++row) {
-    for (let column = 0; column < n; ) {
-      if (!isDark(symbol, row, column)) { ++column; continue; }
-      let end = column;
-      while (end < n && isDark(symbol, row, end)) ++end;
-      path += `M${column + QUIET_ZONE} ${row + QUIET_ZONE}h${end - column}v1h-${end - column}z`;
-      column = end;
-    }
-  }
+  for (let row = 0; row < n; ++row)
+    for (const run of symbol.modulos.slice(row * n, (row + 1) * n).matchAll(/1+/g))
+      path += `M${run.index + QUIET_ZONE} ${row + QUIET_ZONE}h${run[0].length}v1h-${run[0].length}z`;
   return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${side} ${side}" shape-rendering="crispEdges">`
     + `<rect width="${side}" height="${side}" fill="#fff"/><path fill="#000" d="${path}"/></svg>`;
 }
