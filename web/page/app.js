@@ -2,7 +2,7 @@
 // and the reader for pasted codes and pictures. All work is done by the WebAssembly
 // module (dovrel.js), the same code as the desktop program's.
 import DovrelModule from './dovrel.js';
-import { symbolSvg, symbolPng } from './qrsymbol.js';
+import { symbolSvg, symbolSvgText, symbolPng } from './qrsymbol.js';
 import { FIELDS, readFragment, writeFragment } from './fragment.js';
 import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
 import { setUpShare } from './share.js';
@@ -143,7 +143,7 @@ function update() {
   if (made.codigo && !symbol) showMessage('erro', 'O código é longo demais para um símbolo QR: encurte os textos.');
   current = symbol ? { codigo: made.codigo, simbolo: symbol } : null;
   $('codigo').value = current ? current.codigo : '';
-  $('simbolo').innerHTML = current ? symbolSvg(symbol) : '';
+  $('simbolo').replaceChildren(...current ? [symbolSvg(symbol)] : []);
   for (const id of ['copiar', 'baixar-png', 'baixar-svg', 'imprimir', 'compartilhar', 'mostrar']) $(id).disabled = !current;
   preparePosterLater();
   if (current && !performance.getEntriesByName('primeiro-codigo').length) performance.mark('primeiro-codigo');
@@ -231,7 +231,7 @@ function preparePoster() {
   $('tamanho-pagina').textContent = pageRule(paper);
   const fit = current ? posterSymbolSide(paper, current.simbolo.tamanho) : { erro: 'Ainda não há código para imprimir.' };
   if (fit.erro) {
-    fillPoster($('cartaz'), paper, { nome: fit.erro, cidade: '', valor: '', descricao: '', chave: '', codigo: '' }, '', 0);
+    fillPoster($('cartaz'), paper, { nome: fit.erro, cidade: '', valor: '', descricao: '', chave: '', codigo: '' }, null, 0);
     return fit.erro;
   }
   const read = JSON.parse(dovrel.checkJson(current.codigo, ''));
@@ -385,7 +385,7 @@ async function start() {
   $('chave').addEventListener('paste', onKeyPaste);
   $('copiar').addEventListener('click', copyCode);
   $('baixar-png').addEventListener('click', async () => download(await symbolPng(current.simbolo, PNG_PIXELS_PER_MODULE), 'pix.png'));
-  $('baixar-svg').addEventListener('click', () => download(new Blob([symbolSvg(current.simbolo)], { type: 'image/svg+xml' }), 'pix.svg'));
+  $('baixar-svg').addEventListener('click', () => download(new Blob([symbolSvgText(current.simbolo)], { type: 'image/svg+xml' }), 'pix.svg'));
   $('imprimir').addEventListener('click', printPoster);
   $('papel').addEventListener('change', preparePoster);
   window.addEventListener('beforeprint', preparePoster);

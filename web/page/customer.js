@@ -34,7 +34,7 @@ function show(page) {
   const read = JSON.parse(page.module().checkJson(codigo, ''));
   $('cliente-valor').textContent = read.valorFormatado;
   $('cliente-nome').textContent = read.nome;
-  $('cliente-simbolo').innerHTML = symbolSvg(simbolo);
+  $('cliente-simbolo').replaceChildren(symbolSvg(simbolo));
   $('cliente').showModal();
   // The back gesture closes the view rather than leaving the page.
   history.pushState({ cliente: true }, '', location.href);

@@ -33,7 +33,8 @@ export function pageRule(paper) {
   return `@page { size: ${page.width}mm ${page.height}mm; margin: ${page.margin}mm; }`;
 }
 
-// Fills the poster section for paper; texts are { nome, cidade, valor, descricao, chave, codigo }.
+// Fills the poster section for paper; texts are { nome, cidade, valor, descricao, chave, codigo },
+// svg the symbol's element (symbolSvg), or null for no symbol.
 export function fillPoster(poster, paper, texts, svg, sideMm) {
   poster.style.setProperty('--tipo', PAGES[paper].type);
   for (const [name, value] of Object.entries(texts)) {
@@ -41,7 +42,6 @@ export function fillPoster(poster, paper, texts, svg, sideMm) {
     line.textContent = value;
     line.hidden = !value;
   }
-  const symbol = poster.querySelector('.cartaz-simbolo');
-  symbol.innerHTML = svg;
-  if (svg) symbol.firstElementChild.style.width = symbol.firstElementChild.style.height = `${sideMm}mm`;
+  if (svg) svg.style.width = svg.style.height = `${sideMm}mm`;
+  poster.querySelector('.cartaz-simbolo').replaceChildren(...svg ? [svg] : []);
 }

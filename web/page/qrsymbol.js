@@ -6,7 +6,17 @@ function isDark(symbol, row, column) {
   return symbol.modulos.charCodeAt(row * symbol.tamanho + column) === 49; // "1"
 }
 
-// One path of dark runs, one unit per module, quiet zone included in the view box.
+const SVG = 'http://www.w3.org/2000/svg';
+
+function svgElement(name, attributes) {
+  const element = document.createElementNS(SVG, name);
+  for (const [attribute, value] of Object.entries(attributes)) element.setAttribute(attribute, value);
+  return element;
+}
+
+// The symbol as an SVG element: one path of dark runs, one unit per module, quiet zone
+// included in the view box. Built as elements, not parsed from text: parsing SVG markup
+// costs more than the symbol.
 export function symbolSvg(symbol) {
   const n = symbol.tamanho;
   const side = n + 2 * QUIET_ZONE;
@@ -14,8 +24,15 @@ export function symbolSvg(symbol) {
   for (let row = 0; row < n; ++row)
     for (const run of symbol.modulos.slice(row * n, (row + 1) * n).matchAll(/1+/g))
       path += `M${run.index + QUIET_ZONE} ${row + QUIET_ZONE}h${run[0].length}v1h-${run[0].length}z`;
-  return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 ${side} ${side}" shape-rendering="crispEdges">`
-    + `<rect width="${side}" height="${side}" fill="#fff"/><path fill="#000" d="${path}"/></svg>`;
+  const svg = svgElement('svg', { viewBox: `0 0 ${side} ${side}`, 'shape-rendering': 'crispEdges' });
+  svg.append(svgElement('rect', { width: side, height: side, fill: '#fff' }),
+             svgElement('path', { fill: '#000', d: path }));
+  return svg;
+}
+
+// The symbol as an SVG file's text.
+export function symbolSvgText(symbol) {
+  return new XMLSerializer().serializeToString(symbolSvg(symbol));
 }
 
 // The symbol drawn on a canvas at pixelsPerModule, black on white.
