@@ -32,18 +32,28 @@ const gzip = process.env.GZIP !== '0';
 const servers = { dovrel: await serveFolder(site, { gzip }), plain: await serveFolder(plain, { gzip }) };
 console.log(`files sent ${gzip ? 'gzip-compressed' : 'uncompressed'}`);
 const browser = await launchChromium();
+// Opens the page once, at 360 × 740, in a fresh context: the time from navigation to its first code.
+async function firstVisit(name) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
+  await page.goto(servers[name].url + link);
+  await page.waitForFunction(() => performance.getEntriesByName('primeiro-codigo').length);
+  const visit = { time: await page.evaluate(() => performance.getEntriesByName('primeiro-codigo')[0].startTime),
+                  code: await page.$eval('#codigo', field => field.value) };
+  await context.close();
+  return visit;
+}
+
 try {
+  // Not counted: the browser's first pages pay for starting its own parts.
+  for (const name of ['dovrel', 'plain']) await firstVisit(name);
   const firstCode = { dovrel: [], plain: [] }, codes = {};
   for (let run = 0; run < loads; ++run) {
     for (const name of run % 2 ? ['plain', 'dovrel'] : ['dovrel', 'plain']) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      await page.setViewport({ width: 360, height: 740, isMobile: true, hasTouch: true });
-      await page.goto(servers[name].url + link);
-      await page.waitForFunction(() => performance.getEntriesByName('primeiro-codigo').length);
-      firstCode[name].push(await page.evaluate(() => performance.getEntriesByName('primeiro-codigo')[0].startTime));
-      codes[name] = await page.$eval('#codigo', field => field.value);
-      await context.close();
+      const visit = await firstVisit(name);
+      firstCode[name].push(visit.time);
+      codes[name] = visit.code;
     }
   }
   console.log(`same code on both pages: ${codes.dovrel === codes.plain}`);
