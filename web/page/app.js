@@ -394,15 +394,15 @@ async function start() {
   $('camera').addEventListener('change', onPicture);
   const kinds = Object.keys(keyKinds);
   window.addEventListener('hashchange', () => fill(readFragment(location.hash, kinds)));
-  // What the counter's features (share.js, customer.js, prices.js) use of the page.
+  const linked = readFragment(location.hash, kinds);
+  fill(Object.keys(linked).length ? linked : readFragment(remembered(), kinds));
+  // What the counter's features (share.js, customer.js, prices.js) use of the page; they
+  // come after the first code, which needs none of them.
   const counter = { module: () => dovrel, current: () => current, fields: fieldValues, fill, copyCode,
                     pngPixelsPerModule: PNG_PIXELS_PER_MODULE };
   setUpShare(counter);
   setUpCustomerView(counter);
   setUpPrices(counter);
-
-  const linked = readFragment(location.hash, kinds);
-  fill(Object.keys(linked).length ? linked : readFragment(remembered(), kinds));
   $('carregando').textContent = 'Pronto: funciona também sem internet.';
   document.body.dataset.pronto = '1';
 
