@@ -961,6 +961,19 @@ describe('start-up', () => {
     await own.close();
   });
 
+  test('a first visit asks for the page, its script, the module\'s glue and the module before the first code, and no stylesheet', async () => {
+    const context = await browser.createBrowserContext(); // empty cache
+    const page = await context.newPage();
+    const asked = [];
+    page.on('request', request => asked.push(`${request.resourceType()} ${new URL(request.url()).pathname.split('/').pop()}`));
+    await page.goto(server.url + fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));
+    await page.waitForSelector('body[data-pronto="1"]');
+    // The icons and the manifest are the browser's business, not the first code's.
+    const beforeCode = asked.filter(request => !/[.](png|svg|webmanifest)$/.test(request));
+    assert.deepEqual(beforeCode.sort(), ['document ', 'other dovrel.wasm', 'script app.js', 'script dovrel.js']);
+    await context.close();
+  });
+
   // A picture of a code, and dovrel-cli scan's report of it.
   function pictureOfCode() {
     const pictures = mkdtempSync(join(work, 'reader-'));
