@@ -44,8 +44,9 @@ try {
   const page = await browser.newPage();
   await page.goto(server.url);
   await page.waitForSelector('body[data-pronto="1"]');
-  const perCall = await page.evaluate(async code => {
-    const dovrel = await (await import('./dovrel.js')).default();
+  const perCall = await page.evaluate(async (script, code) => {
+    const { loadDovrel } = await import(`data:text/javascript,${encodeURIComponent(script)}`);
+    const dovrel = await loadDovrel(await (await fetch('dovrel.wasm')).arrayBuffer());
     const times = [];
     for (let round = 0; round < 9; ++round) {
       const calls = 2000, start = performance.now();
@@ -53,7 +54,7 @@ try {
       times.push((performance.now() - start) / calls * 1000);
     }
     return times;
-  }, code137);
+  }, readFileSync(join(root, 'web/page/module.js'), 'utf8'), code137);
   console.log(`qrSymbol(137-character code), matrix to JS included: median ${median(perCall).toFixed(2)} µs per call`);
 } finally {
   await browser.close();

@@ -55,9 +55,13 @@ async function openPage(hash = '', width = 390, context = browser.defaultBrowser
 }
 
 const pageCode = page => page.$eval('#codigo', field => field.value);
-// The module's symbol of a text, from a fresh instance of the page's own module.
-const moduleSymbol = (page, text) =>
-  page.evaluate(async text => (await (await import('./dovrel.js')).default()).qrSymbol(text), text);
+// The module's symbol of a text, from a fresh instance of the site's module through the
+// page's module.js (which app.js bundles).
+const moduleScript = readFileSync(join(root, 'web/page/module.js'), 'utf8');
+const moduleSymbol = (page, text) => page.evaluate(async (script, text) => {
+  const { loadDovrel } = await import(`data:text/javascript,${encodeURIComponent(script)}`);
+  return (await loadDovrel(await (await fetch('dovrel.wasm')).arrayBuffer())).qrSymbol(text);
+}, moduleScript, text);
 
 // Two copies of the site: the version a phone has, and a new one with the changes given
 // ({ file: text => new text }) whose service worker's cache is "dovrel-nova".
@@ -148,6 +152,20 @@ describe('payment codes', () => {
     // Opened again without a link, from the home screen, it shows the last code.
     const again = await openPage('', 390, context);
     assert.equal(await pageCode(again), await pageCode(page));
+    await context.close();
+  });
+
+  test('what was typed just before the page is left is there on the next visit', async () => {
+    const context = await browser.createBrowserContext();
+    const place = { tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' };
+    const page = await openPage(fragmentOf(place), 390, context);
+    // No frame comes after the typing, as when the phone locks or the tab closes at once.
+    await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
+    await page.type('#valor', '7,5');
+    await page.goto('about:blank');
+    const again = await openPage('', 390, context);
+    assert.equal(await again.$eval('#valor', field => field.value), '7,5');
+    assert.equal(await pageCode(again), cliCode({ ...place, valor: '7,5' }));
     await context.close();
   });
 
@@ -961,7 +979,7 @@ describe('start-up', () => {
     await own.close();
   });
 
-  test('a first visit asks for the page, its script, the module\'s glue and the module before the first code, and no stylesheet', async () => {
+  test('a first visit asks for the page, its script and the module before the first code, and no stylesheet', async () => {
     const context = await browser.createBrowserContext(); // empty cache
     const page = await context.newPage();
     const asked = [];
@@ -970,7 +988,7 @@ describe('start-up', () => {
     await page.waitForSelector('body[data-pronto="1"]');
     // The icons and the manifest are the browser's business, not the first code's.
     const beforeCode = asked.filter(request => !/[.](png|svg|webmanifest)$/.test(request));
-    assert.deepEqual(beforeCode.sort(), ['document ', 'other dovrel.wasm', 'script app.js', 'script dovrel.js']);
+    assert.deepEqual(beforeCode.sort(), ['document ', 'other dovrel.wasm', 'script app.js']);
     await context.close();
   });
 

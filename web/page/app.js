@@ -1,7 +1,7 @@
 // Dovrel's page: the fields of a payment code, its symbol, copies, files and poster,
 // and the reader for pasted codes and pictures. All work is done by the WebAssembly
-// module (dovrel.js), the same code as the desktop program's.
-import DovrelModule from './dovrel.js';
+// module (dovrel.wasm, through module.js), the same code as the desktop program's.
+import { loadDovrel } from './module.js';
 import { symbolSvg, symbolSvgText, symbolPng } from './qrsymbol.js';
 import { FIELDS, readFragment, writeFragment } from './fragment.js';
 import { posterSymbolSide, pageRule, fillPoster } from './poster.js';
@@ -127,10 +127,9 @@ function update() {
   // Rewritten only when the fields differ from the address's: each rewrite waits on the browser.
   if (link !== writeFragment(readFragment(location.hash, Object.keys(keyKinds))))
     history.replaceState(null, '', link === '#' ? location.pathname : link);
-  remember(link);
 
   const incomplete = dovrel.missingKeyDigits(kind(), keyFieldValue().length);
-  const made = dovrel.paymentCode({ ...fields, chave: currentKey() });
+  const made = dovrel.paymentCode(currentKey(), fields.descricao, fields.valor, fields.txid, fields.nome, fields.cidade);
   if (incomplete) {
     made.problemas = { ...made.problemas, chave: incomplete };
     delete made.codigo;
@@ -145,7 +144,7 @@ function update() {
   $('codigo').value = current ? current.codigo : '';
   $('simbolo').replaceChildren(...current ? [symbolSvg(symbol)] : []);
   for (const id of ['copiar', 'baixar-png', 'baixar-svg', 'imprimir', 'compartilhar', 'mostrar']) $(id).disabled = !current;
-  preparePosterLater();
+  afterPaint();
   if (current && !performance.getEntriesByName('primeiro-codigo').length) performance.mark('primeiro-codigo');
 }
 
@@ -242,16 +241,21 @@ function preparePoster() {
   return '';
 }
 
-// The poster is for printing, not for the screen: it waits until the code is painted, and
-// the browser's print command prepares it too.
-let posterWaiting = false;
-function preparePosterLater() {
-  if (posterWaiting) return;
-  posterWaiting = true;
-  requestAnimationFrame(() => setTimeout(() => {
-    posterWaiting = false;
-    preparePoster();
-  }));
+// What waits until the code is painted: the stored fields (a visit's first storage waits
+// on the browser) and the poster, which is for printing, not for the screen (the browser's
+// print command prepares it too). A page being left does it at once.
+let afterPaintWaiting = false;
+function afterPaint() {
+  if (afterPaintWaiting) return;
+  afterPaintWaiting = true;
+  requestAnimationFrame(() => setTimeout(settle));
+}
+
+function settle() {
+  if (!afterPaintWaiting) return;
+  afterPaintWaiting = false;
+  remember(writeFragment(fieldValues()));
+  preparePoster();
 }
 
 function printPoster() {
@@ -352,21 +356,8 @@ function showKeyKinds(start) {
   }));
 }
 
-// The module from the compilation the page's head started.
-async function loadModule() {
-  const compiled = await window.dovrelWasm;
-  return new Promise((resolve, reject) => {
-    DovrelModule({
-      instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled), reject);
-        return {};
-      },
-    }).then(resolve, reject);
-  });
-}
-
 async function start() {
-  dovrel = await loadModule();
+  dovrel = await loadDovrel(await window.dovrelWasm); // the compilation the page's head started
   limits = dovrel.fieldLimits();
   masks = dovrel.keyMasks();
   showKeyKinds('cpf');
@@ -389,6 +380,8 @@ async function start() {
   $('imprimir').addEventListener('click', printPoster);
   $('papel').addEventListener('change', preparePoster);
   window.addEventListener('beforeprint', preparePoster);
+  window.addEventListener('pagehide', settle);
+  document.addEventListener('visibilitychange', () => { if (document.hidden) settle(); });
   $('conferir').addEventListener('click', checkPasted);
   $('figura').addEventListener('change', onPicture);
   $('camera').addEventListener('change', onPicture);
