@@ -959,7 +959,7 @@ describe('start-up', () => {
     else navigator.serviceWorker.addEventListener('controllerchange', resolve);
   }));
 
-  test('on a first visit the module is asked for while the page\'s scripts are still on their way', async () => {
+  test('on a first visit the module is asked for while the page\'s scripts are still on their way, and the fields come with it', async () => {
     const own = await serveFolder(site); // an origin this browser has not seen
     const page = await browser.newPage();
     await page.setRequestInterception(true);
@@ -971,7 +971,11 @@ describe('start-up', () => {
     const scriptAsked = page.waitForRequest(request => request.url().endsWith('/app.js'), { timeout: 10000 });
     const opened = page.goto(own.url + fragmentOf({ tipo: 'cpf', chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));
     await moduleAsked;
+    // Parsed, and no field for the browser to look over (and lay out) before the module comes.
+    await page.waitForFunction(() => document.readyState === 'interactive');
+    const fieldsBeforeScript = await page.$$eval('input, textarea, select', fields => fields.length);
     await (await scriptAsked).continue();
+    assert.equal(fieldsBeforeScript, 0);
     await opened;
     await page.waitForSelector('body[data-pronto="1"]');
     assert.equal(await pageCode(page), cliCode({ chave: '12345678909', nome: 'PADARIA', cidade: 'RECIFE' }));

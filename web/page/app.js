@@ -358,6 +358,10 @@ function showKeyKinds(start) {
 
 async function start() {
   dovrel = await loadDovrel(await window.dovrelWasm); // the compilation the page's head started
+  // The fields come with the module, not with the page: browsers look over a page's fields
+  // as soon as it has loaded (for autofill), laying the whole form out while the module is
+  // still on its way. Arriving now, the form is laid out once, with its code.
+  document.querySelector('main').replaceChildren($('conteudo').content);
   limits = dovrel.fieldLimits();
   masks = dovrel.keyMasks();
   showKeyKinds('cpf');
