@@ -58,10 +58,16 @@ const pageCode = page => page.$eval('#codigo', field => field.value);
 // The module's symbol of a text, from a fresh instance of the site's module through the
 // page's module.js (which app.js bundles).
 const moduleScript = readFileSync(join(root, 'web/page/module.js'), 'utf8');
-const moduleSymbol = (page, text) => page.evaluate(async (script, text) => {
+const moduleCall = (page, call, ...args) => page.evaluate(async (script, call, args) => {
   const { loadDovrel } = await import(`data:text/javascript,${encodeURIComponent(script)}`);
-  return (await loadDovrel(await (await fetch('dovrel.wasm')).arrayBuffer())).qrSymbol(text);
-}, moduleScript, text);
+  const dovrel = await loadDovrel(await (await fetch('dovrel.wasm')).arrayBuffer());
+  try {
+    return dovrel[call](...args);
+  } catch (error) {
+    return { lancou: `${error.name}: ${error.message}` };
+  }
+}, moduleScript, call, args);
+const moduleSymbol = (page, text) => moduleCall(page, 'qrSymbol', text);
 
 // Two copies of the site: the version a phone has, and a new one with the changes given
 // ({ file: text => new text }) whose service worker's cache is "dovrel-nova".
@@ -351,6 +357,14 @@ describe('symbols', () => {
     const native = nativeMatrix(code, (symbol.tamanho - 17) / 4, symbol.nivel).split('\n');
     assert.equal(symbol.tamanho, native.length);
     assert.equal(symbol.modulos, native.join(''));
+    await page.close();
+  });
+
+  test('the module takes texts alone: anything else is refused, never read as an address', async () => {
+    const page = await openPage();
+    for (const value of [5, true, null])
+      assert.deepEqual(await moduleCall(page, 'priceAmount', value), { lancou: `TypeError: priceAmount: ${typeof value} em vez de texto` });
+    assert.deepEqual(await moduleCall(page, 'priceAmount', '5'), { valor: '5,00' });
     await page.close();
   });
 

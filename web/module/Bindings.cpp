@@ -1,8 +1,8 @@
 // What the page calls: the payment code, its QR symbol and the reader's report, from
 // the same libraries as the desktop program and dovrel-cli. Each call is an export
-// "dovrel_<name>" that takes UTF-8 texts (NUL-terminated) and integers and answers JSON
-// text, which the page's module.js parses: no binding library to set up at start, and one
-// crossing into the module per call.
+// "dovrel_<name>" that takes UTF-8 texts (NUL-terminated) and answers JSON text, which the
+// page's module.js parses: no binding library to set up at start, and one crossing into the
+// module per call.
 #include "app/rules/CodeText.h"
 #include "app/rules/CurrencyEntry.h"
 #include "app/rules/FieldLimits.h"
@@ -157,13 +157,15 @@ PAGE_CALL(keyMasks)()
     return answered(json + '}');
 }
 
-// Why digits typed into the field of the kind the page's word names give no key yet, ""
-// when none are typed, every required one is, or the kind takes no digits alone.
-PAGE_CALL(missingKeyDigits)(const char* kindWord, int digits)
+// Why the digits typed into the field of the kind the page's word names give no key yet,
+// "" when none are typed, every required one is, or the kind takes no digits alone.
+PAGE_CALL(missingKeyDigits)(const char* kindWord, const char* typed)
 {
     const DigitKey* key = digitKeyOf(kindWord);
     if (!key)
         return answeredText({});
+    const std::string_view text(typed);
+    const int digits = int(std::count_if(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }));
     const int required = int(std::count(key->mask.begin(), key->mask.end(), '0'));
     if (digits == 0 || digits >= required)
         return answeredText({});
@@ -356,7 +358,8 @@ PAGE_CALL(checkJson)(const char* code, const char* source)
     return answeredText(codeJsonText(readBrCode(code), source));
 }
 
-PAGE_CALL(sourceFailure)(const char* source, const char* message, int json)
+// The text report of a picture (source) that could not be read, and why (message).
+PAGE_CALL(sourceFailure)(const char* source, const char* message)
 {
-    return answeredText(sourceFailureText(source, message, json != 0));
+    return answeredText(sourceFailureText(source, message, false));
 }

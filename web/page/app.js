@@ -128,7 +128,7 @@ function update() {
   if (link !== writeFragment(readFragment(location.hash, Object.keys(keyKinds))))
     history.replaceState(null, '', link === '#' ? location.pathname : link);
 
-  const incomplete = dovrel.missingKeyDigits(kind(), keyFieldValue().length);
+  const incomplete = dovrel.missingKeyDigits(kind(), keyFieldValue());
   const made = dovrel.paymentCode(currentKey(), fields.descricao, fields.valor, fields.txid, fields.nome, fields.cidade);
   if (incomplete) {
     made.problemas = { ...made.problemas, chave: incomplete };
@@ -317,7 +317,7 @@ async function readPictureFile(file) {
   try {
     bitmap = await createImageBitmap(file);
   } catch {
-    $('relatorios').replaceChildren(reportBlock(dovrel.sourceFailure(file.name, 'o arquivo não é uma figura num formato conhecido', false)));
+    $('relatorios').replaceChildren(reportBlock(dovrel.sourceFailure(file.name, 'o arquivo não é uma figura num formato conhecido')));
     return;
   }
   const scale = Math.min(1, MAX_PICTURE_SIDE / Math.max(bitmap.width, bitmap.height));
@@ -333,7 +333,7 @@ async function readPictureFile(file) {
   const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
   const found = reader.readPicture(pixels, canvas.width, canvas.height);
   $('relatorios').replaceChildren(
-    ...found.problemas.map(problem => reportBlock(dovrel.sourceFailure(file.name, problem, false))),
+    ...found.problemas.map(problem => reportBlock(dovrel.sourceFailure(file.name, problem))),
     ...found.textos.map(code => reportBlock(dovrel.checkReport(code, file.name), dovrel.checkJson(code, file.name))));
 }
 

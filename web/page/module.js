@@ -1,7 +1,7 @@
 // The WebAssembly module (dovrel.wasm) as functions of JavaScript values. Each of its
 // calls is an export "dovrel_<name>" that takes texts (UTF-8, NUL-terminated, in memory
-// the module allocates) and integers, and answers JSON text that stays in the module's
-// memory until its next call.
+// the module allocates) and answers JSON text that stays in the module's memory until its
+// next call.
 const CALL_PREFIX = 'dovrel_';
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -42,17 +42,15 @@ export async function loadDovrel(compiled) {
     const memory = bytes();
     return JSON.parse(decoder.decode(memory.subarray(pointer, memory.indexOf(0, pointer))));
   };
-  // Texts go in as texts, numbers and booleans as integers.
+  // Texts only: the module would read anything else as an address.
   const call = (name, args) => {
     const texts = [];
     try {
-      const values = args.map(arg => {
-        if (typeof arg === 'number' || typeof arg === 'boolean') return arg;
+      for (const arg of args) {
         if (typeof arg !== 'string') throw new TypeError(`${name}: ${typeof arg} em vez de texto`);
         texts.push(textIn(arg));
-        return texts.at(-1);
-      });
-      return answerAt(exports[CALL_PREFIX + name](...values));
+      }
+      return answerAt(exports[CALL_PREFIX + name](...texts));
     } finally {
       texts.forEach(exports.free);
     }
