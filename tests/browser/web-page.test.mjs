@@ -55,8 +55,8 @@ async function openPage(hash = '', width = 390, context = browser.defaultBrowser
 }
 
 const pageCode = page => page.$eval('#codigo', field => field.value);
-// The module's symbol of a text, from a fresh instance of the site's module through the
-// page's module.js (which app.js bundles).
+// A call of a fresh instance of the site's module through the page's module.js (which
+// app.js bundles): its answer, or { lancou } with what it threw.
 const moduleScript = readFileSync(join(root, 'web/page/module.js'), 'utf8');
 const moduleCall = (page, call, ...args) => page.evaluate(async (script, call, args) => {
   const { loadDovrel } = await import(`data:text/javascript,${encodeURIComponent(script)}`);

@@ -11,6 +11,7 @@
 #include "brcode/PixKey.h"
 #include "pix/Amount.h"
 #include "pix/AsciiText.h"
+#include "pix/Digits.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
 #include "report/CodeReport.h"
@@ -165,7 +166,7 @@ PAGE_CALL(missingKeyDigits)(const char* kindWord, const char* typed)
     if (!key)
         return answeredText({});
     const std::string_view text(typed);
-    const int digits = int(std::count_if(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }));
+    const int digits = int(std::count_if(text.begin(), text.end(), [](char ch) { return isDigit(static_cast<unsigned char>(ch)); }));
     const int required = int(std::count(key->mask.begin(), key->mask.end(), '0'));
     if (digits == 0 || digits >= required)
         return answeredText({});
@@ -191,7 +192,8 @@ PAGE_CALL(keyFieldText)(const char* kindWord, const char* text)
     if (!key)
         return answeredText(typed);
     std::string digits;
-    std::copy_if(typed.begin(), typed.end(), std::back_inserter(digits), [](char ch) { return ch >= '0' && ch <= '9'; });
+    std::copy_if(typed.begin(), typed.end(), std::back_inserter(digits),
+                 [](char ch) { return isDigit(static_cast<unsigned char>(ch)); });
     std::string shown;
     std::size_t next = 0;
     for (const char ch : key->mask) {

@@ -78,13 +78,13 @@ function setCounter(name, left, alert) {
   counter.classList.toggle('alerta', alert);
 }
 
-function showCounters() {
+function showCounters(key) {
   for (const name of ['nome', 'cidade', 'txid']) {
     const rule = limits[name];
     const length = asciiLength($(name).value);
     setCounter(name, rule.limite - length, length >= rule.alerta);
   }
-  const left = dovrel.freeTextRemaining(currentKey(), $('descricao').value);
+  const left = dovrel.freeTextRemaining(key, $('descricao').value);
   setCounter('descricao', left, left < limits.descricaoAlerta);
   for (const name of ['nome', 'cidade', 'descricao']) {
     const note = document.querySelector(`[data-ascii="${name}"]`);
@@ -120,21 +120,21 @@ function remembered() {
 }
 
 function update() {
-  keyByKind[kind()] = keyFieldValue();
-  showCounters();
   const fields = fieldValues();
+  const key = currentKey();
+  keyByKind[kind()] = fields.chave;
+  showCounters(key);
   const link = writeFragment(fields);
   // Rewritten only when the fields differ from the address's: each rewrite waits on the browser.
   if (link !== writeFragment(readFragment(location.hash, Object.keys(keyKinds))))
     history.replaceState(null, '', link === '#' ? location.pathname : link);
 
-  const incomplete = dovrel.missingKeyDigits(kind(), keyFieldValue());
-  const made = dovrel.paymentCode(currentKey(), fields.descricao, fields.valor, fields.txid, fields.nome, fields.cidade);
+  const incomplete = dovrel.missingKeyDigits(kind(), fields.chave);
+  const made = dovrel.paymentCode(key, fields.descricao, fields.valor, fields.txid, fields.nome, fields.cidade);
   if (incomplete) {
     made.problemas = { ...made.problemas, chave: incomplete };
     delete made.codigo;
   }
-  const key = currentKey();
   showMessage('ajuda-chave', !incomplete && key ? dovrel.keyProblem(kind(), key) : '');
   showProblems(made.problemas || {});
   showMessage('erro', '');

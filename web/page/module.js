@@ -34,8 +34,9 @@ export async function loadDovrel(compiled) {
   const textIn = text => {
     const encoded = encoder.encode(text);
     const pointer = exports.malloc(encoded.length + 1);
-    bytes().set(encoded, pointer);
-    bytes()[pointer + encoded.length] = 0;
+    const memory = bytes();
+    memory.set(encoded, pointer);
+    memory[pointer + encoded.length] = 0;
     return pointer;
   };
   const answerAt = pointer => {
