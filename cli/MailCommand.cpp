@@ -100,7 +100,9 @@ int runMail(std::span<const std::string> args, std::ostream& out, std::ostream& 
     for (const char* required : {"to", "server"})
         if (!options.has(required))
             throw UsageError(std::string("falta --") + required);
-    sendMail(options, pixCodeFromWords(pixArgs), out, err);
+    PixHandOut handOut(pixArgs);
+    sendMail(options, handOut.code(), out, err);
+    handOut.handedOut("mail", err);
     return kExitOk;
 }
 

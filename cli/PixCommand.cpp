@@ -3,11 +3,14 @@
 #include "cli/PixCode.h"
 
 #include "brcode/BrCode.h"
+#include "history/HandOutLog.h"
 #include "pix/PixPayload.h"
+#include "platform/Folders.h"
 #include "report/CodeReport.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -21,9 +24,13 @@ constexpr auto kOptions = std::to_array<OptionSpec>({
     {"description", "TEXTO", "descrição do pagamento (opcional)"},
     {"merchant", "NOME", "nome do recebedor (padrão: ANONIMO)"},
     {"city", "CIDADE", "cidade do recebedor (padrão: CIDADE)"},
-    {"txid", "ID", "identificador da transação (padrão: ***)"},
+    {"txid", "ID", "identificador da transação, ou auto para um novo a cada código (padrão: ***)"},
     {"decimal-point", "", "lê o valor com ponto decimal (ex.: 1.90)"},
+    {"no-history", "", "não registra o código no histórico"},
 });
+
+// The word of --txid that asks for a fresh identifier.
+constexpr std::string_view kAutomaticTxid = "auto";
 
 bool isControlCharacter(char c)
 {
@@ -59,35 +66,53 @@ int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& e
         out << optionsHelp("pix", kSummary, pixCommandOptions());
         return kExitOk;
     }
-    const std::string code = pixCodeFromOptions(options);
-    out << code << '\n';
+    PixHandOut handOut(options);
+    out << handOut.code() << '\n' << std::flush;
+    handOut.handedOut("pix", err);
     if (options.has("check"))
-        err << findingsText(readBrCode(code), "dovrel-cli pix: ");
+        err << findingsText(readBrCode(handOut.code()), "dovrel-cli pix: ");
     return kExitOk;
 }
 
 } // namespace
 
-std::string pixCodeFromOptions(const ParsedOptions& options)
+std::filesystem::path cliHistoryFile()
+{
+    if (const char* file = std::getenv("DOVREL_HISTORY"); file && *file)
+        return std::filesystem::u8path(file);
+    return settingsFolders("Dovrel").config / kHistoryFileName;
+}
+
+PixHandOut::PixHandOut(const ParsedOptions& options)
+    : mLog(std::make_unique<HandOutLog>(cliHistoryFile())), mRecorded(!options.has("no-history"))
 {
     const std::string key = fieldOption(options, "key");
     const std::string description = fieldOption(options, "description");
     const std::string amount = fieldOption(options, "amount");
-    const std::string txid = fieldOption(options, "txid");
+    std::string txid = fieldOption(options, "txid");
     const std::string merchant = fieldOption(options, "merchant");
     const std::string city = fieldOption(options, "city");
     if (key.empty())
         throw UsageError(std::string(kMensagemChaveEmBranco));
     if (!options.has("amount"))
         throw UsageError("falta o valor: use --amount VALOR");
+    if (txid == kAutomaticTxid)
+        txid = mLog->freshTxid();
     const RegionalSettings settings =
         options.has("decimal-point") ? RegionalSettings{"."} : RegionalSettings::fromSystem();
-    return CompletaPix(MontaPixRapido(key, description, amount, txid, merchant, city, settings));
+    mCode = CompletaPix(MontaPixRapido(key, description, amount, txid, merchant, city, settings));
 }
 
-std::string pixCodeFromWords(std::span<const std::string> words)
+PixHandOut::PixHandOut(std::span<const std::string> words) : PixHandOut(parseOptions(words, kOptions)) {}
+
+PixHandOut::~PixHandOut() = default;
+
+void PixHandOut::handedOut(std::string_view command, std::ostream& err)
 {
-    return pixCodeFromOptions(parseOptions(words, kOptions));
+    if (!mRecorded)
+        return;
+    if (const auto notice = mLog->record(mCode, "dovrel-cli " + std::string(command)))
+        err << "dovrel-cli " << command << ": " << *notice << '\n';
 }
 
 std::string optionsHelpWithPixCode(std::string_view command, std::string_view summary,

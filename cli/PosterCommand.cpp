@@ -59,7 +59,8 @@ int runPoster(std::span<const std::string> args, std::ostream& out, std::ostream
     PosterColors colors;
     colors.symbol = colourOption(options, "fg", colors.symbol);
     colors.background = colourOption(options, "bg", colors.background);
-    const std::string code = pixCodeFromWords(pixArgs);
+    PixHandOut handOut(pixArgs);
+    const std::string& code = handOut.code();
 
     // Text needs Qt's fonts, which need a GUI application, but no window.
     std::optional<QGuiApplication> application;
@@ -78,6 +79,7 @@ int runPoster(std::span<const std::string> args, std::ostream& out, std::ostream
     out << "Cartaz gravado em " << ShownPath(QString::fromStdString(path)).toStdString() << " (módulos de "
         << QString::number(moduleMm, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')).toStdString()
         << " mm)\n";
+    handOut.handedOut("poster", err);
     return kExitOk;
 }
 

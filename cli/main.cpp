@@ -18,6 +18,7 @@ extern const Command mailCommand;
 extern const Command checkCommand;
 extern const Command scanCommand;
 extern const Command posterCommand;
+extern const Command historyCommand;
 
 namespace {
 
@@ -28,6 +29,7 @@ const Command* const kCommands[] = {
     &checkCommand,
     &scanCommand,
     &posterCommand,
+    &historyCommand,
 };
 
 void printUsage(std::ostream& stream)

@@ -1,0 +1,58 @@
+#include "history/HandOutLog.h"
+
+#include "history/Txid.h"
+
+#include "platform/Folders.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::string shown(const std::filesystem::path& file)
+{
+    const std::u8string text = file.u8string();
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+HandOutLog::HandOutLog(std::filesystem::path file) : mFile(std::move(file)) {}
+
+HandOutLog::~HandOutLog() = default;
+
+History& HandOutLog::history()
+{
+    if (!mHistory) {
+        if (!makePrivateFolder(mFile.parent_path()))
+            throw std::runtime_error("Não foi possível criar a pasta do histórico " + shown(mFile.parent_path()) + '.');
+        mHistory = std::make_unique<History>(mFile);
+    }
+    return *mHistory;
+}
+
+std::optional<std::string> HandOutLog::record(std::string_view code, std::string_view command)
+{
+    try {
+        History& kept = history();
+        kept.record(code, command);
+        if (kept.setAside() && !mSetAsideTold) {
+            mSetAsideTold = true;
+            return "O histórico estava danificado e foi guardado em " + shown(*kept.setAside())
+                   + "; um novo histórico começou.";
+        }
+        return std::nullopt;
+    } catch (const std::runtime_error& error) {
+        return std::string("O código foi entregue, mas não entrou no histórico. ") + error.what();
+    }
+}
+
+std::string HandOutLog::freshTxid()
+{
+    return ::freshTxid([this](std::string_view txid) {
+        try {
+            return history().knowsTxid(txid);
+        } catch (const std::runtime_error&) {
+            return false; // drawn from 36^10, a repeat is not to be feared
+        }
+    });
+}

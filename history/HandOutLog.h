@@ -1,0 +1,34 @@
+#pragma once
+// The one place a code passes through as it goes out, from the window's commands and
+// dovrel-cli's alike, so that the history holds every code handed out. Recording never stops a
+// sale: what went wrong comes back as a message to show, and the code goes out all the same.
+
+#include "history/History.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class HandOutLog {
+public:
+    // The history in file, opened on first use; its folder is made when missing.
+    explicit HandOutLog(std::filesystem::path file);
+    ~HandOutLog();
+
+    // Records that code went out by command. What the user must then be told: nothing when it
+    // was recorded; where a damaged history went when one was set aside; why it was not recorded.
+    std::optional<std::string> record(std::string_view code, std::string_view command);
+
+    // A fresh transaction identifier, never one the history holds (when it can be read).
+    std::string freshTxid();
+
+    // The history itself, for reading; throws std::runtime_error when it cannot be opened.
+    History& history();
+
+private:
+    std::filesystem::path mFile;
+    std::unique_ptr<History> mHistory;
+    bool mSetAsideTold = false;
+};

@@ -1,0 +1,257 @@
+#include "history/History.h"
+
+#include "history/HistorySchema.h"
+#include "history/LocalStamp.h"
+#include "history/Sqlite.h"
+
+#include "brcode/BrCode.h"
+#include "app/rules/KeyKinds.h"
+#include "pix/RegionalSettings.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A moment the history waits for another process's write before it gives up: far longer than
+// any write takes, short enough that a hung writer does not hang a sale for long.
+constexpr int kBusyTimeoutMs = 10'000;
+
+std::string shown(const fs::path& file)
+{
+    const std::u8string text = file.u8string();
+    return {text.begin(), text.end()};
+}
+
+// What went wrong, as the user can act on it.
+std::string reasonOf(const SqliteError& error)
+{
+    // A file past its size limit or quota fails a write as a full disk does.
+    const int system = error.systemError();
+    if (system == ENOSPC || system == EFBIG)
+        return "o disco está cheio";
+    switch (error.code() & 0xFF) {
+    case SQLITE_FULL:
+        return "o disco está cheio";
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return "sem permissão para gravar na pasta";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "o arquivo ficou ocupado por outro programa tempo demais";
+    case SQLITE_IOERR:
+        return "erro de leitura ou gravação no disco";
+    default:
+        return error.what();
+    }
+}
+
+std::runtime_error unusable(const fs::path& file, const std::string& reason)
+{
+    return std::runtime_error("Não foi possível usar o histórico " + shown(file) + ": " + reason + '.');
+}
+
+// The first free name beside file for setting it aside now:
+// "Historico.db.corrompido-2026-12-18-143200", then "...-143200-2" and on.
+fs::path asideName(const fs::path& file)
+{
+    const std::string base = shown(file) + ".corrompido-" + localStampNow().fileTime;
+    fs::path candidate = fs::u8path(base);
+    std::error_code error;
+    for (int number = 2; fs::exists(fs::symlink_status(candidate, error)); ++number)
+        candidate = fs::u8path(base + '-' + std::to_string(number));
+    return candidate;
+}
+
+std::optional<Amount> amountOfCode(const BrCode& code)
+{
+    if (!code.amount)
+        return std::nullopt;
+    return parseAmount(*code.amount, RegionalSettings{"."});
+}
+
+} // namespace
+
+struct History::Statements {
+    explicit Statements(sqlite3* database)
+        : insertCode(database, "INSERT INTO codes(code, pix_key, key_kind, amount_cents, name, city, description, txid) "
+                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(code) DO NOTHING"),
+          codeId(database, "SELECT id FROM codes WHERE code = ?1"),
+          insertHandOut(database, "INSERT INTO hand_outs(code_id, utc_ms, local_time, local_day, command) "
+                                  "VALUES(?1, ?2, ?3, ?4, ?5)"),
+          txid(database, "SELECT 1 FROM codes WHERE txid = ?1 LIMIT 1"),
+          handOutsOfDays(database,
+                         "SELECT c.id, c.code, c.pix_key, c.key_kind, c.amount_cents, c.name, c.city, c.description, "
+                         "c.txid, h.local_time, h.command FROM hand_outs h JOIN codes c ON c.id = h.code_id "
+                         "WHERE h.local_day BETWEEN ?1 AND ?2 ORDER BY h.utc_ms, h.id")
+    {
+    }
+    SqliteStatement insertCode;
+    SqliteStatement codeId;
+    SqliteStatement insertHandOut;
+    SqliteStatement txid;
+    SqliteStatement handOutsOfDays;
+};
+
+HistoryTotals historyTotals(const std::vector<HistoryCode>& codes)
+{
+    return {static_cast<int>(codes.size()), 0, Amount{}};
+}
+
+History::History(fs::path file) : mFile(std::move(file))
+{
+    guarded([this] { open(); });
+}
+
+History::~History() = default;
+
+void History::open()
+{
+    std::error_code error;
+    if (fs::is_directory(mFile, error))
+        throw SqliteError(SQLITE_NOTADB, "a folder stands where the history should be");
+    mDatabase = std::make_unique<SqliteDatabase>(mFile);
+    sqlite3_busy_timeout(mDatabase->handle(), kBusyTimeoutMs);
+    // WAL: readers never wait for the writer, and a killed writer loses only its own
+    // transaction. FULL: a hand-out the call reported is on the disk.
+    mDatabase->execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
+    migrateHistory(*mDatabase);
+    mStatements = std::make_unique<Statements>(mDatabase->handle());
+}
+
+History::Statements& History::opened()
+{
+    // A reopening that failed leaves none; the next call tries again.
+    if (!mStatements)
+        open();
+    return *mStatements;
+}
+
+void History::setAsideAndReopen()
+{
+    mStatements.reset();
+    mDatabase.reset();
+    const fs::path aside = asideName(mFile);
+    std::error_code error;
+    fs::rename(mFile, aside, error);
+    if (error)
+        throw unusable(mFile, "o arquivo está danificado e não pôde ser renomeado (" + error.message() + ")");
+    // The journal belongs with the file it was written for; the shared-memory index is rebuilt.
+    fs::path journal = mFile;
+    journal += "-wal";
+    if (fs::exists(journal, error)) {
+        fs::path asideJournal = aside;
+        asideJournal += "-wal";
+        fs::rename(journal, asideJournal, error);
+    }
+    fs::path index = mFile;
+    index += "-shm";
+    fs::remove(index, error);
+    mSetAside = aside;
+    open();
+}
+
+template <typename Work>
+auto History::guarded(Work&& work) -> decltype(work())
+{
+    try {
+        try {
+            return work();
+        } catch (const SqliteError& error) {
+            if (!error.damaged() || mSetAside)
+                throw;
+            setAsideAndReopen();
+            return work();
+        }
+    } catch (const SqliteError& error) {
+        throw unusable(mFile, reasonOf(error));
+    } catch (const fs::filesystem_error& error) {
+        throw unusable(mFile, error.code().message());
+    }
+}
+
+void History::record(std::string_view code, std::string_view command, Clock::time_point at)
+{
+    const BrCode read = readBrCode(code);
+    const LocalStamp stamp = localStampAt(at);
+    guarded([&] {
+        Statements& statements = opened();
+        SqliteWriteTransaction transaction(*mDatabase);
+        std::optional<std::int64_t> cents;
+        if (const auto amount = amountOfCode(read))
+            cents = amount->centavos;
+        statements.insertCode.bind(1, code)
+            .bind(2, read.key)
+            .bind(3, keyKindWord(read.keyKind))
+            .bind(4, cents)
+            .bind(5, read.name)
+            .bind(6, read.city)
+            .bind(7, read.description)
+            .bind(8, read.referenceLabel)
+            .run();
+        statements.codeId.bind(1, code);
+        if (!statements.codeId.step())
+            throw SqliteError(SQLITE_CORRUPT, "the code just kept is not there");
+        const std::int64_t id = statements.codeId.number(0);
+        statements.codeId.reset();
+        statements.insertHandOut.bind(1, id)
+            .bind(2, stamp.utcMilliseconds)
+            .bind(3, stamp.rfc3339)
+            .bind(4, stamp.day)
+            .bind(5, command)
+            .run();
+        transaction.commit();
+    });
+}
+
+std::vector<HistoryCode> History::codes(std::string_view firstDay, std::string_view lastDay)
+{
+    return guarded([&] {
+        SqliteStatement& query = opened().handOutsOfDays;
+        query.bind(1, firstDay).bind(2, lastDay.empty() ? std::string_view("9999-12-31") : lastDay);
+        std::vector<HistoryCode> codes;
+        std::unordered_map<std::int64_t, std::size_t> placeOf;
+        try {
+            while (query.step()) {
+                const auto [place, added] = placeOf.try_emplace(query.number(0), codes.size());
+                if (added) {
+                    HistoryCode& kept = codes.emplace_back();
+                    kept.code = query.text(1);
+                    kept.key = query.text(2);
+                    kept.keyKind = query.text(3);
+                    if (const auto cents = query.optionalNumber(4))
+                        kept.amount = Amount{*cents};
+                    kept.name = query.text(5);
+                    kept.city = query.text(6);
+                    kept.description = query.text(7);
+                    kept.txid = query.text(8);
+                }
+                codes[place->second].handOuts.push_back({query.text(9), query.text(10)});
+            }
+        } catch (...) {
+            query.reset();
+            throw;
+        }
+        query.reset();
+        return codes;
+    });
+}
+
+bool History::knowsTxid(std::string_view txid)
+{
+    return guarded([&] {
+        SqliteStatement& query = opened().txid;
+        query.bind(1, txid);
+        const bool known = query.step();
+        query.reset();
+        return known;
+    });
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Transaction identifiers drawn for each new code, so that a payment names its code exactly.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Letters and digits only, as every payer's bank passes them on, and few enough to keep the
+// symbol small: 36^10 identifiers, so a shop never draws one twice by chance.
+inline constexpr int kFreshTxidLength = 10;
+
+// A random identifier of kFreshTxidLength upper-case letters and digits that taken() does not
+// say is already in use.
+std::string freshTxid(const std::function<bool(std::string_view txid)>& taken);
