@@ -58,11 +58,16 @@ TEST_P(CliMailTest, SendsThePaymentCodeOrSaysWhyNot)
     args << "--port" << QString::number(server.port()) << param.extraArgs << kPixOptions;
     args.replaceInStrings(QRegularExpression("^PASSWORD$"), password.fileName());
 
-    const CliRun run = runDovrelCli(args);
+    const QStringList history = {"DOVREL_HISTORY=" + dir.filePath("Historico.db")};
+    const CliRun run = runDovrelCli(args, {}, history);
 
     EXPECT_EQ(run.exitCode, param.exitCode) << run.err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(param.errContains)) << run.err.toStdString();
     ASSERT_EQ(server.messages().size(), param.exitCode == 0 ? 1 : 0);
+    // Handed out, and so in the history, only once the server took it.
+    const CliRun kept = runDovrelCli({"history", "--json"}, {}, history);
+    EXPECT_EQ(kept.out.count('\n'), param.exitCode == 0 ? 1 : 0) << kept.out.toStdString();
+    EXPECT_EQ(kept.out.contains("\"como\":\"dovrel-cli mail\""), param.exitCode == 0);
     if (param.exitCode != 0)
         return;
     EXPECT_EQ(run.out, "Qrcode Enviado !!!\n");

@@ -2,10 +2,14 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 CliRun runDovrelCli(const QStringList& args, const QByteArray& input, const QStringList& environment)
 {
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    // A history of the suite's own, unless a test names one: not the file beside the built program.
+    static const QTemporaryDir historyFolder;
+    variables.insert(QStringLiteral("DOVREL_HISTORY"), historyFolder.filePath(QStringLiteral("Historico.db")));
     for (const QString& entry : environment)
         variables.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
 
