@@ -91,7 +91,7 @@ struct History::Statements {
           handOutsOfDays(database,
                          "SELECT c.id, c.code, c.pix_key, c.key_kind, c.amount_cents, c.name, c.city, c.description, "
                          "c.txid, h.local_time, h.command FROM hand_outs h JOIN codes c ON c.id = h.code_id "
-                         "WHERE h.local_day BETWEEN ?1 AND ?2 ORDER BY h.utc_ms, h.id")
+                         "WHERE h.local_day BETWEEN ?1 AND ?2 ORDER BY h.local_day, h.utc_ms, h.id")
     {
     }
     SqliteStatement insertCode;
@@ -123,6 +123,9 @@ void History::open()
     // WAL: readers never wait for the writer, and a killed writer loses only its own
     // transaction. FULL: a hand-out the call reported is on the disk.
     mDatabase->execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
+    // A year's reading walks the hand-outs, their index and the codes at once: with pages read
+    // through a 2 MB cache, every step costs a system call, with the file mapped none does.
+    mDatabase->execute("PRAGMA mmap_size = 268435456");
     migrateHistory(*mDatabase);
     mStatements = std::make_unique<Statements>(mDatabase->handle());
 }

@@ -1,0 +1,133 @@
+// The history at a shop's scale: a year of 100,000 codes, one busy day of 500 among them.
+// Recording one hand-out (on the disk before it returns), opening the busy day, and the
+// year's CSV.
+#include "history/History.h"
+#include "history/HistoryCsv.h"
+#include "pix/PixPayload.h"
+#include "pix/RegionalSettings.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kYearCodes = 100'000;
+constexpr int kBusyDayCodes = 500;
+constexpr const char* kBusyDay = "2026-12-18";
+
+// "VENDA 12", "V12": built up, since GCC 12 warns wrongly of a literal plus a number's text.
+std::string numbered(const char* prefix, int number)
+{
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
+std::string saleCode(int number)
+{
+    return CompletaPix(MontaPixRapido("12345678909", numbered("VENDA ", number), std::to_string(number % 300 + 1),
+                                      numbered("V", number), "LOJA DO ZE", "CURITIBA", RegionalSettings::brazilian()));
+}
+
+// The history file, filled once per run in one transaction: recording 100,000 hand-outs one by
+// one would wait for the disk 100,000 times.
+const fs::path& yearHistory()
+{
+    static const fs::path file = [] {
+        const fs::path path = fs::temp_directory_path() / "dovrel-bench-Historico.db";
+        for (const char* end : {"", "-wal", "-shm"})
+            fs::remove(path.string() + end);
+        { History schema(path); }
+        sqlite3* database = nullptr;
+        sqlite3_open(path.string().c_str(), &database);
+        sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* code = nullptr;
+        sqlite3_stmt* handOut = nullptr;
+        sqlite3_prepare_v2(database,
+                           "INSERT INTO codes(code, pix_key, key_kind, amount_cents, name, city, description, txid) "
+                           "VALUES(?1, '12345678909', 'cpf', ?2, 'LOJA DO ZE', 'CURITIBA', ?3, ?4)",
+                           -1, &code, nullptr);
+        sqlite3_prepare_v2(database,
+                           "INSERT INTO hand_outs(code_id, utc_ms, local_time, local_day, command) "
+                           "VALUES(?1, ?2, ?3, ?4, 'TXT')",
+                           -1, &handOut, nullptr);
+        for (int number = 0; number < kYearCodes; ++number) {
+            // The busy day first, then the rest of the year round the days, eight to eight.
+            const int dayOfYear = number < kBusyDayCodes ? 351 : number % 365;
+            char day[16];
+            char time[40];
+            std::snprintf(day, sizeof day, "2026-%02d-%02d", dayOfYear / 31 % 12 + 1, dayOfYear % 28 + 1);
+            if (number < kBusyDayCodes)
+                std::snprintf(day, sizeof day, "%s", kBusyDay);
+            std::snprintf(time, sizeof time, "%sT%02d:%02d:00-03:00", day, 8 + number % 12, number % 60);
+            const std::string text = saleCode(number);
+            const std::string description = numbered("VENDA ", number);
+            const std::string txid = numbered("V", number);
+            sqlite3_bind_text(code, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(code, 2, (number % 300 + 1) * 100);
+            sqlite3_bind_text(code, 3, description.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(code, 4, txid.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(code);
+            sqlite3_reset(code);
+            sqlite3_bind_int64(handOut, 1, sqlite3_last_insert_rowid(database));
+            sqlite3_bind_int64(handOut, 2, 1'766'000'000'000LL + number * 60'000LL);
+            sqlite3_bind_text(handOut, 3, time, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(handOut, 4, day, -1, SQLITE_TRANSIENT);
+            sqlite3_step(handOut);
+            sqlite3_reset(handOut);
+        }
+        sqlite3_finalize(code);
+        sqlite3_finalize(handOut);
+        sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(database);
+        return path;
+    }();
+    return file;
+}
+
+void recordHandOut(benchmark::State& state)
+{
+    History history(yearHistory());
+    int number = kYearCodes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string code = saleCode(number++);
+        state.ResumeTiming();
+        history.record(code, "TXT");
+    }
+}
+
+void openBusyDay(benchmark::State& state)
+{
+    const fs::path& file = yearHistory();
+    for (auto _ : state) {
+        History history(file);
+        const auto codes = history.codes(kBusyDay, kBusyDay);
+        benchmark::DoNotOptimize(historyTotals(codes));
+        if (codes.size() < static_cast<std::size_t>(kBusyDayCodes))
+            state.SkipWithError("the busy day is not there");
+    }
+}
+
+void yearCsv(benchmark::State& state)
+{
+    History history(yearHistory());
+    for (auto _ : state) {
+        const std::string csv = historyCsv(history.codes("2026-01-01", "2026-12-31"));
+        benchmark::DoNotOptimize(csv);
+        state.SetBytesProcessed(static_cast<std::int64_t>(csv.size()));
+    }
+}
+
+BENCHMARK(recordHandOut)->Name("history/record_one_hand_out")->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly()->Iterations(200);
+BENCHMARK(openBusyDay)->Name("history/open_busy_day_500")->Unit(benchmark::kMillisecond);
+BENCHMARK(yearCsv)->Name("history/year_csv_100000")->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
