@@ -49,7 +49,7 @@ BrandingText "Dovrel ${VERSION}"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
-!define MUI_COMPONENTSPAGE_TEXT_TOP "As configurações do Dovrel (Config.cfg: os campos, o servidor, o login e a senha guardada do e-mail) e o Qrcode.png ficam no computador. Marque a opção abaixo para removê-los também."
+!define MUI_COMPONENTSPAGE_TEXT_TOP "As configurações do Dovrel (Config.cfg: os campos, o servidor, o login e a senha guardada do e-mail) e o Qrcode.png ficam no computador. Marque a opção abaixo para removê-los também. O histórico de vendas (Historico.db) fica sempre."
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "PortugueseBR"
@@ -264,7 +264,8 @@ Section "Atalho na área de trabalho" DesktopShortcut
 SectionEnd
 
 ; What the installer put there, file by file; Config.cfg and Qrcode.png, which a per-user copy
-; keeps beside the program, stay with the folder unless the next section runs.
+; keeps beside the program, stay with the folder unless the next section runs. The history
+; (Historico.db and its journal) is the user's record of sales: no section removes it.
 Section "-un.Dovrel"
   StrCpy $DovrelFolder $INSTDIR
   Call un.CloseRunningDovrel

@@ -132,31 +132,36 @@ fi
 has_entry HKCU || fail "the update removed the uninstall entry"
 echo "updated while Dovrel ran; its window closed and stored its fields"
 
-# The user's settings stay; everything the installer put there goes. The uninstaller runs in
-# place (_?=), so that Wine waits for it.
+# The user's settings and history stay; everything the installer put there goes. The
+# uninstaller runs in place (_?=), so that Wine waits for it.
 printf 'edValorPix: 1,00\r\n' >"$unix_dir/Config.cfg"
+printf 'SQLite format 3' >"$unix_dir/Historico.db"
 "$wine_run" "$unix_dir/uninstall.exe" /S /CurrentUser "_?=$install_dir"
 rm -f "$unix_dir/uninstall.exe"   # kept by an uninstaller that ran in place
 left="$(cd "$unix_dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
-[ "$left" = "./Config.cfg " ] || fail "after uninstalling, the folder holds: $left"
+[ "$left" = "./Config.cfg ./Historico.db " ] || fail "after uninstalling, the folder holds: $left"
 [ ! -e "$start_menu" ] || fail "the Start-menu entry is still there"
 [ ! -e "$desktop" ] || fail "the desktop shortcut is still there"
 ! has_entry HKCU || fail "the uninstall entry is still in the registry"
-echo "uninstalled; Config.cfg stayed"
+echo "uninstalled; Config.cfg and the history stayed"
 
-# Asked to, the uninstaller removes the settings too: beside the program and in %APPDATA%.
+# Asked to, the uninstaller removes the settings too, beside the program and in %APPDATA%; the
+# history stays even then.
 "$wine_run" "$setup" /S /CurrentUser
 mkdir -p "$app_data"
 for settings in "$unix_dir" "$app_data"; do
   printf 'edValorPix: 1,00\r\n' >"$settings/Config.cfg"
   printf 'BM' >"$settings/Qrcode.png"
+  printf 'SQLite format 3' >"$settings/Historico.db"
 done
 "$wine_run" "$unix_dir/uninstall.exe" /S /CurrentUser /RemoveSettings "_?=$install_dir"
 rm -f "$unix_dir/uninstall.exe"
-left="$(cd "$unix_dir" && find . -mindepth 1 | sort | tr '\n' ' ')"
-[ -z "$left" ] || fail "after uninstalling with the settings, the folder holds: $left"
-[ ! -e "$app_data" ] || fail "the settings in %APPDATA% stayed: $(ls -A "$app_data")"
-echo "uninstalled with the settings"
+for settings in "$unix_dir" "$app_data"; do
+  left="$(cd "$settings" && find . -mindepth 1 | sort | tr '\n' ' ')"
+  [ "$left" = "./Historico.db " ] || fail "after uninstalling with the settings, $settings holds: $left"
+  rm -r "$settings"
+done
+echo "uninstalled with the settings; the history stayed"
 
 # An install for all users replaces the user's own: one entry, one Start-menu entry.
 "$wine_run" "$setup" /S /CurrentUser
