@@ -121,8 +121,9 @@ void History::open()
     mDatabase = std::make_unique<SqliteDatabase>(mFile);
     sqlite3_busy_timeout(mDatabase->handle(), kBusyTimeoutMs);
     // WAL: readers never wait for the writer, and a killed writer loses only its own
-    // transaction. FULL: a hand-out the call reported is on the disk.
-    mDatabase->execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
+    // transaction. NORMAL: a commit waits for no disk flush (a flush cost 4 ms a hand-out on
+    // a virtual disk), so a power cut may lose the last moments' hand-outs, never the file.
+    mDatabase->execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
     // A year's reading walks the hand-outs, their index and the codes at once: with pages read
     // through a 2 MB cache, every step costs a system call, with the file mapped none does.
     mDatabase->execute("PRAGMA mmap_size = 268435456");
