@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -110,8 +111,11 @@ int runHistory(std::span<const std::string> args, std::ostream& out, std::ostrea
         throw UsageError("escolha --json ou --csv, não os dois");
     const std::string since = dayOption(options, "since");
     const std::string until = dayOption(options, "until");
-    History history(cliHistoryFile());
-    const std::vector<HistoryCode> codes = history.codes(since, until);
+    // Nothing handed out yet: no history to make just for reading it.
+    const std::filesystem::path file = cliHistoryFile();
+    std::error_code error;
+    const std::vector<HistoryCode> codes =
+        std::filesystem::exists(file, error) ? History(file).codes(since, until) : std::vector<HistoryCode>{};
     if (options.has("json"))
         for (const HistoryCode& code : codes)
             out << jsonLine(code) << '\n';

@@ -148,6 +148,14 @@ TEST_F(CliHistoryTest, TheTableAndTheCsvOfTheDays)
     EXPECT_EQ(earlier.out, "");
 }
 
+TEST_F(CliHistoryTest, NoHistoryYetIsNothingHandedOut)
+{
+    const CliRun listed = run({QStringLiteral("history")}, {QStringLiteral("DOVREL_HISTORY=") + folder.filePath(QStringLiteral("nova/Historico.db"))});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out, "Nenhum código entregue nestes dias.\n");
+    EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("nova"))).exists());
+}
+
 TEST_F(CliHistoryTest, BadDaysAndFormsExitTwo)
 {
     for (const QStringList& args : {QStringList{QStringLiteral("--since"), QStringLiteral("18/12/2026")},
