@@ -5,10 +5,10 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/RemainingPanel.h"
-#include "app/rules/CurrencyEntry.h"
-#include "app/rules/FieldLimits.h"
-#include "app/rules/KeySelection.h"
 #include "brcode/PixKey.h"
+#include "entry/CurrencyEntry.h"
+#include "entry/FieldLimits.h"
+#include "entry/KeySelection.h"
 
 #include <QTabWidget>
 

@@ -3,12 +3,12 @@
 // "dovrel_<name>" that takes UTF-8 texts (NUL-terminated) and answers JSON text, which the
 // page's module.js parses: no binding library to set up at start, and one crossing into the
 // module per call.
-#include "app/rules/CodeText.h"
-#include "app/rules/CurrencyEntry.h"
-#include "app/rules/FieldLimits.h"
-#include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
 #include "brcode/PixKey.h"
+#include "entry/CodeText.h"
+#include "entry/CurrencyEntry.h"
+#include "entry/FieldLimits.h"
+#include "entry/KeySelection.h"
 #include "pix/Amount.h"
 #include "pix/AsciiText.h"
 #include "pix/Digits.h"

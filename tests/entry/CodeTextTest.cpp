@@ -1,4 +1,4 @@
-#include "app/rules/CodeText.h"
+#include "entry/CodeText.h"
 
 #include <gtest/gtest.h>
 

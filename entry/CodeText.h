@@ -2,7 +2,7 @@
 // What a payment code carries of a typed text, so that a form can show it before it
 // goes in. Texts are UTF-8.
 
-#include "app/rules/FieldLimits.h"
+#include "entry/FieldLimits.h"
 
 #include <string>
 #include <string_view>
