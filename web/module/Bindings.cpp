@@ -8,6 +8,7 @@
 #include "entry/CodeText.h"
 #include "entry/CurrencyEntry.h"
 #include "entry/FieldLimits.h"
+#include "entry/KeyKinds.h"
 #include "entry/KeySelection.h"
 #include "pix/Amount.h"
 #include "pix/AsciiText.h"
@@ -49,24 +50,6 @@ std::string jsonNumber(int number)
     return std::to_string(number);
 }
 
-// The key kinds in the page's order: the word its address uses, the choice's caption, the
-// key field's caption and the phone keyboard that field asks for.
-struct KeyKindWords {
-    PixKeyKind kind;
-    const char* word;
-    const char* choice;
-    const char* caption;
-    const char* keyboard;
-};
-
-constexpr KeyKindWords kKindWords[] = {
-    {PixKeyKind::Email, "email", "E-mail", "E-mail", "email"},
-    {PixKeyKind::Phone, "telefone", "Telefone", "Telefone com DDD", "tel"},
-    {PixKeyKind::Cpf, "cpf", "CPF", "CPF", "numeric"},
-    {PixKeyKind::Cnpj, "cnpj", "CNPJ", "CNPJ", "numeric"},
-    {PixKeyKind::Random, "aleatoria", "Chave aleatória", "Chave aleatória", "text"},
-};
-
 // The page's fields by the values of the code they hold.
 constexpr std::array<std::pair<PixField, const char*>, 6> kFieldNames{{
     {PixField::Key, "chave"},
@@ -85,26 +68,12 @@ std::string fieldName(PixField field)
     return {};
 }
 
-// The key kinds that take digits alone, by the page's words for them: their masks and
-// what the page says while required digits are missing ("%1": how many).
-struct DigitKey {
-    const char* word;
-    std::string_view mask;
-    std::string_view missing;
-};
-
-constexpr DigitKey kDigitKeys[] = {
-    {"telefone", kTelefoneMask, "Digite o DDD e o número do telefone."},
-    {"cpf", kCpfMask, "Faltam %1 dígitos do CPF."},
-    {"cnpj", kCnpjMask, "Faltam %1 dígitos do CNPJ."},
-};
-
-// The digit key of the kind the page's word names; null for a kind of free text.
-const DigitKey* digitKeyOf(std::string_view kindWord)
+// The row of the kind that the page's word names when it takes digits alone; null for a
+// kind of free text.
+const KeyKind* digitKeyOf(std::string_view kindWord)
 {
-    const auto found = std::find_if(std::begin(kDigitKeys), std::end(kDigitKeys),
-                                    [kindWord](const DigitKey& key) { return kindWord == key.word; });
-    return found == std::end(kDigitKeys) ? nullptr : found;
+    const KeyKind* row = keyKindRow(keyKindOfWord(kindWord));
+    return row && !row->mask.empty() ? row : nullptr;
 }
 
 std::string lengthRule(LengthRule rule)
@@ -134,9 +103,9 @@ int remainingFreeText(const std::string& key, const std::string& description)
 PAGE_CALL(keyKinds)()
 {
     std::string json = "[";
-    for (const KeyKindWords& each : kKindWords)
+    for (const KeyKind& each : kKeyKinds)
         json += (json.size() > 1 ? ",{\"palavra\":" : "{\"palavra\":") + jsonString(each.word)
-                + ",\"escolha\":" + jsonString(each.choice) + ",\"rotulo\":" + jsonString(each.caption)
+                + ",\"escolha\":" + jsonString(each.choice) + ",\"rotulo\":" + jsonString(each.fieldCaption)
                 + ",\"teclado\":" + jsonString(each.keyboard) + '}';
     return answered(json + ']');
 }
@@ -146,15 +115,16 @@ PAGE_CALL(keyKinds)()
 PAGE_CALL(pixKey)(const char* kind, const char* field)
 {
     const std::string key = TrimBlanksAndControls(field);
-    return answeredText(std::string_view(kind) == "telefone" && !key.empty() ? CleanFoneNumber(key) : key);
+    return answeredText(keyKindOfWord(kind) == PixKeyKind::Phone && !key.empty() ? CleanFoneNumber(key) : key);
 }
 
 // {word: mask} for the kinds that take digits alone.
 PAGE_CALL(keyMasks)()
 {
     std::string json = "{";
-    for (const DigitKey& key : kDigitKeys)
-        json += (json.size() > 1 ? "," : "") + jsonString(key.word) + ':' + jsonString(key.mask);
+    for (const KeyKind& each : kKeyKinds)
+        if (!each.mask.empty())
+            json += (json.size() > 1 ? "," : "") + jsonString(each.word) + ':' + jsonString(each.mask);
     return answered(json + '}');
 }
 
@@ -162,7 +132,7 @@ PAGE_CALL(keyMasks)()
 // "" when none are typed, every required one is, or the kind takes no digits alone.
 PAGE_CALL(missingKeyDigits)(const char* kindWord, const char* typed)
 {
-    const DigitKey* key = digitKeyOf(kindWord);
+    const KeyKind* key = digitKeyOf(kindWord);
     if (!key)
         return answeredText({});
     const std::string_view text(typed);
@@ -170,11 +140,11 @@ PAGE_CALL(missingKeyDigits)(const char* kindWord, const char* typed)
     const int required = int(std::count(key->mask.begin(), key->mask.end(), '0'));
     if (digits == 0 || digits >= required)
         return answeredText({});
-    const std::size_t at = key->missing.find("%1");
+    const std::size_t at = key->missingDigits.find("%1");
     return answeredText(at == std::string_view::npos
-                            ? std::string(key->missing)
-                            : std::string(key->missing.substr(0, at)) + std::to_string(required - digits)
-                                  + std::string(key->missing.substr(at + 2)));
+                            ? std::string(key->missingDigits)
+                            : std::string(key->missingDigits.substr(0, at)) + std::to_string(required - digits)
+                                  + std::string(key->missingDigits.substr(at + 2)));
 }
 
 // The key field's text under the rule of the kind the page's word names: the digits of
@@ -183,12 +153,12 @@ PAGE_CALL(missingKeyDigits)(const char* kindWord, const char* typed)
 PAGE_CALL(keyFieldText)(const char* kindWord, const char* text)
 {
     std::string typed = text;
-    if (std::string_view(kindWord) == "email") {
+    if (keyKindOfWord(kindWord) == PixKeyKind::Email) {
         std::transform(typed.begin(), typed.end(), typed.begin(),
                        [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; });
         return answeredText(typed);
     }
-    const DigitKey* key = digitKeyOf(kindWord);
+    const KeyKind* key = digitKeyOf(kindWord);
     if (!key)
         return answeredText(typed);
     std::string digits;
@@ -216,10 +186,7 @@ PAGE_CALL(phoneDigits)(const char* text)
 // it is one: the window's question before it generates.
 PAGE_CALL(keyProblem)(const char* kindWord, const char* key)
 {
-    for (const KeyKindWords& each : kKindWords)
-        if (std::string_view(kindWord) == each.word)
-            return answeredText(pixKeyProblem(each.kind, key));
-    return answeredText({});
+    return answeredText(pixKeyProblem(keyKindOfWord(kindWord), key));
 }
 
 // The window's length rules of the text fields: {nome, cidade, txid} with the limit and the
