@@ -1,5 +1,6 @@
 #include "entry/CodeText.h"
 
+#include "entry/KeySelection.h"
 #include "pix/AsciiText.h"
 
 #include <algorithm>
@@ -18,4 +19,21 @@ std::string CodeText(std::string_view text, LengthRule rule)
     std::string carried = CodeText(text);
     carried.resize(std::min(carried.size(), std::size_t(std::max(rule.limit, 0))));
     return carried;
+}
+
+int carriedFreeTextRemaining(std::string_view key, std::string_view description)
+{
+    return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(CodeText(description).size()));
+}
+
+std::string descriptionText(std::string_view key, std::string_view text, std::string_view kept)
+{
+    const std::size_t least = CodeText(kept).size();
+    std::string held(text);
+    while (!held.empty() && carriedFreeTextRemaining(key, held) < 0 && CodeText(held).size() > least) {
+        held.pop_back();
+        while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80)
+            held.pop_back(); // the rest of a UTF-8 character
+    }
+    return held;
 }

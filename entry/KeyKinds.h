@@ -41,3 +41,11 @@ std::string_view keyKindWord(PixKeyKind kind);
 // The kind word names; Unknown for any other text, "" among it.
 PixKeyKind keyKindOfWord(std::string_view word);
 
+// The key field's text under the rule of kind: the digits of text laid into the kind's mask
+// from the left, up to as many as it holds (a literal shows once a digit follows it); an
+// e-mail address in lower case; other kinds as typed.
+std::string keyFieldText(PixKeyKind kind, std::string_view text);
+
+// Why the digits typed into the field of kind give no key yet ("Faltam 4 dígitos do CPF."),
+// "" when none are typed, every required one is, or the kind takes no digits alone.
+std::string missingKeyDigits(PixKeyKind kind, std::string_view typed);

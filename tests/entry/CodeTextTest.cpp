@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -41,5 +42,53 @@ TEST(CodeTextTest, WithoutALimitNothingIsCut)
 {
     EXPECT_EQ(CodeText("conserto de bicicleta ção"), "CONSERTO DE BICICLETA CAO");
 }
+
+TEST(CarriedFreeTextRemainingTest, CountsWhatTheCodeCarries)
+{
+    EXPECT_EQ(carriedFreeTextRemaining("+5511912345678", "MECANICA DO ZE"), 27);
+    // "é" is carried as one character, a tab not at all.
+    EXPECT_EQ(carriedFreeTextRemaining("josé@x.br", "Zé\t"), 77 - 22 - 9 - 2);
+}
+
+std::string repeated(std::string_view text, int times)
+{
+    std::string all;
+    for (int each = 0; each < times; ++each)
+        all += text;
+    return all;
+}
+
+struct DescriptionCase {
+    std::string key;
+    std::string typed;
+    std::string kept;
+    std::string held;
+};
+
+void PrintTo(const DescriptionCase& c, std::ostream* out)
+{
+    *out << '"' << c.typed << "\" beside \"" << c.key << '"';
+}
+
+class DescriptionTextTest : public ::testing::TestWithParam<DescriptionCase> {};
+
+TEST_P(DescriptionTextTest, IsHeldToTheBudgetBesideTheKey)
+{
+    EXPECT_EQ(descriptionText(GetParam().key, GetParam().typed, GetParam().kept), GetParam().held);
+}
+
+// Beside a CPF (11 characters) the description has 44.
+const std::string kCpf = "12345678909";
+const std::string kLongKey = repeated("k", 60);
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, DescriptionTextTest,
+    ::testing::Values(DescriptionCase{kCpf, "conserto", "", "conserto"},
+                      DescriptionCase{kCpf, repeated("a", 50), "", repeated("a", 44)},
+                      // A tab is not carried, so it takes nothing of the budget.
+                      DescriptionCase{kCpf, repeated("a", 44) + "\t", "", repeated("a", 44) + "\t"},
+                      // What was there before the typing stays, though a longer key overruns it.
+                      DescriptionCase{kCpf, repeated("a", 50), repeated("a", 46), repeated("a", 46)},
+                      DescriptionCase{kLongKey, "abc", "", ""}, DescriptionCase{kLongKey, "abc", "ab", "ab"}));
 
 } // namespace

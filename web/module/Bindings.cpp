@@ -12,22 +12,20 @@
 #include "entry/KeySelection.h"
 #include "pix/Amount.h"
 #include "pix/AsciiText.h"
-#include "pix/Digits.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
 #include "report/CodeReport.h"
 #include "report/JsonText.h"
 
-#include <algorithm>
 #include <array>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
-// A call of the page: exported under the page's name for it.
-#define PAGE_CALL(name) extern "C" __attribute__((export_name("dovrel_" #name))) const char* name
+// A call of the page: exported under the page's name for it, and named apart in C++ from
+// the libraries' functions it calls, which may bear the same name.
+#define PAGE_CALL(name) extern "C" __attribute__((export_name("dovrel_" #name))) const char* page_##name
 
 namespace {
 
@@ -68,14 +66,6 @@ std::string fieldName(PixField field)
     return {};
 }
 
-// The row of the kind that the page's word names when it takes digits alone; null for a
-// kind of free text.
-const KeyKind* digitKeyOf(std::string_view kindWord)
-{
-    const KeyKind* row = keyKindRow(keyKindOfWord(kindWord));
-    return row && !row->mask.empty() ? row : nullptr;
-}
-
 std::string lengthRule(LengthRule rule)
 {
     return "{\"limite\":" + jsonNumber(rule.limit) + ",\"alerta\":" + jsonNumber(rule.redFrom) + '}';
@@ -90,11 +80,6 @@ std::string carriedText(std::string_view name, const std::string& text)
     if (name == "cidade")
         return CodeText(text, kCidadeRule);
     return CodeText(text);
-}
-
-int remainingFreeText(const std::string& key, const std::string& description)
-{
-    return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(CodeText(description).size()));
 }
 
 } // namespace
@@ -128,50 +113,18 @@ PAGE_CALL(keyMasks)()
     return answered(json + '}');
 }
 
-// Why the digits typed into the field of the kind the page's word names give no key yet,
-// "" when none are typed, every required one is, or the kind takes no digits alone.
+// Why the digits typed into the field of the kind the page's word names give no key yet;
+// "" when they are none or enough.
 PAGE_CALL(missingKeyDigits)(const char* kindWord, const char* typed)
 {
-    const KeyKind* key = digitKeyOf(kindWord);
-    if (!key)
-        return answeredText({});
-    const std::string_view text(typed);
-    const int digits = int(std::count_if(text.begin(), text.end(), [](char ch) { return isDigit(static_cast<unsigned char>(ch)); }));
-    const int required = int(std::count(key->mask.begin(), key->mask.end(), '0'));
-    if (digits == 0 || digits >= required)
-        return answeredText({});
-    const std::size_t at = key->missingDigits.find("%1");
-    return answeredText(at == std::string_view::npos
-                            ? std::string(key->missingDigits)
-                            : std::string(key->missingDigits.substr(0, at)) + std::to_string(required - digits)
-                                  + std::string(key->missingDigits.substr(at + 2)));
+    return answeredText(missingKeyDigits(keyKindOfWord(kindWord), typed));
 }
 
-// The key field's text under the rule of the kind the page's word names: the digits of
-// text laid into the kind's mask from the left, up to as many as it holds (a literal
-// shows once a digit follows it); an e-mail address in lower case; other kinds as typed.
+// The key field's text under the rule of the kind the page's word names (its mask, lower
+// case for an e-mail address).
 PAGE_CALL(keyFieldText)(const char* kindWord, const char* text)
 {
-    std::string typed = text;
-    if (keyKindOfWord(kindWord) == PixKeyKind::Email) {
-        std::transform(typed.begin(), typed.end(), typed.begin(),
-                       [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; });
-        return answeredText(typed);
-    }
-    const KeyKind* key = digitKeyOf(kindWord);
-    if (!key)
-        return answeredText(typed);
-    std::string digits;
-    std::copy_if(typed.begin(), typed.end(), std::back_inserter(digits),
-                 [](char ch) { return isDigit(static_cast<unsigned char>(ch)); });
-    std::string shown;
-    std::size_t next = 0;
-    for (const char ch : key->mask) {
-        if (next == digits.size())
-            break;
-        shown += ch == '0' || ch == '9' ? digits[next++] : ch;
-    }
-    return answeredText(shown);
+    return answeredText(keyFieldText(keyKindOfWord(kindWord), text));
 }
 
 // The area code and number a pasted or linked telephone text means, as the window's paste
@@ -220,25 +173,16 @@ PAGE_CALL(codeText)(const char* name, const char* text)
     return answeredText(carriedText(name, text));
 }
 
-// The description typed beside key, held to the budget they share: a longer text loses
-// what overruns it, but never below the text before the typing (kept), which a key
-// made longer later may overrun, as the counter shows.
+// The description typed beside key, held to the budget they share, but never below the
+// text before the typing (kept).
 PAGE_CALL(descriptionText)(const char* key, const char* text, const char* kept)
 {
-    const std::string pixKey = key;
-    const std::size_t least = CodeText(kept).size();
-    std::string held = text;
-    while (!held.empty() && remainingFreeText(pixKey, held) < 0 && CodeText(held).size() > least) {
-        held.pop_back();
-        while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80)
-            held.pop_back(); // the rest of a UTF-8 character
-    }
-    return answeredText(held);
+    return answeredText(descriptionText(key, text, kept));
 }
 
 PAGE_CALL(freeTextRemaining)(const char* key, const char* description)
 {
-    return answered(jsonNumber(remainingFreeText(key, description)));
+    return answered(jsonNumber(carriedFreeTextRemaining(key, description)));
 }
 
 // {codigo}, or {problemas} with a message by field (chave, descricao, valor, txid, nome,
