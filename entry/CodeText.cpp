@@ -31,9 +31,10 @@ std::string descriptionText(std::string_view key, std::string_view text, std::st
     const std::size_t least = CodeText(kept).size();
     std::string held(text);
     while (!held.empty() && carriedFreeTextRemaining(key, held) < 0 && CodeText(held).size() > least) {
+        // The last character: its UTF-8 continuation bytes, then the byte they follow.
+        while (held.size() > 1 && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80)
+            held.pop_back();
         held.pop_back();
-        while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80)
-            held.pop_back(); // the rest of a UTF-8 character
     }
     return held;
 }

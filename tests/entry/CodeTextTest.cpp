@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     Descriptions, DescriptionTextTest,
     ::testing::Values(DescriptionCase{kCpf, "conserto", "", "conserto"},
                       DescriptionCase{kCpf, repeated("a", 50), "", repeated("a", 44)},
+                      // Cut by whole characters, each counted as the code carries it.
+                      DescriptionCase{kCpf, repeated("ç", 45), "", repeated("ç", 44)},
+                      DescriptionCase{kCpf, repeated("a", 43) + "€€", "", repeated("a", 43) + "€"},
                       // A tab is not carried, so it takes nothing of the budget.
                       DescriptionCase{kCpf, repeated("a", 44) + "\t", "", repeated("a", 44) + "\t"},
                       // What was there before the typing stays, though a longer key overruns it.
