@@ -2,7 +2,7 @@
 # folder, its target, the libraries below it that it may reach (and through them, theirs),
 # and what it may include from outside Dovrel:
 #   QtCore QtGui QtWidgets QtPrintSupport QtDBus   Qt's modules (each brings the ones it builds on)
-#   curl openssl keychain ZXing emscripten         those libraries (emscripten's own headers)
+#   curl openssl keychain ZXing emscripten sqlite  those libraries (emscripten's own headers)
 #   os                                             the system's C headers (<unistd.h>, <sys/...>)
 # The C++ standard library is open to all. The build gives each library an include path with
 # only what it may reach, and the test layering_includes reads every include against this table.
