@@ -1,6 +1,6 @@
 #include "app/CurrencyEntryField.h"
 
-#include "app/rules/CurrencyEntry.h"
+#include "entry/CurrencyEntry.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "app/EditField.h"
 #include "app/PictureBox.h"
 #include "app/RecipientDialog.h"
-#include "app/rules/KeySelection.h"
+#include "entry/KeySelection.h"
 #include "mail/window/TFormSendMail.h"
 #include "picture/PixPosterText.h"
 #include "pix/Amount.h"

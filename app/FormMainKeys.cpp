@@ -5,10 +5,11 @@
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
 #include "app/RemainingPanel.h"
-#include "app/rules/CurrencyEntry.h"
-#include "app/rules/FieldLimits.h"
-#include "app/rules/KeySelection.h"
 #include "brcode/PixKey.h"
+#include "entry/CurrencyEntry.h"
+#include "entry/FieldLimits.h"
+#include "entry/KeyKinds.h"
+#include "entry/KeySelection.h"
 
 #include <QTabWidget>
 
@@ -51,15 +52,12 @@ QString phoneKey(const QString& digits)
 
 } // namespace
 
-// The key pages in tab order, one row a key kind: the tab's caption (its Alt letter after
-// "&"); the field on it (its
-// name, its mask when the key is digits only, its place and first text, the member that holds
-// it and the handler its Exit calls); and the key an entry gives.
+// The key pages in tab order, one row a key kind, whose tab caption and field mask are the
+// entry rules' (kKeyKinds): the field on it (its name, its place and first text, the member
+// that holds it and the handler its Exit calls); and the key an entry gives.
 struct TFormMain::KeyPage {
     PixKeyKind kind;
-    const char* caption;
     const char* fieldName;
-    std::string_view mask; // empty: free text
     QRect place;
     const char* firstText;
     void (*hold)(TFormMain& form, EditField* field);
@@ -70,18 +68,18 @@ struct TFormMain::KeyPage {
 std::span<const TFormMain::KeyPage> TFormMain::KeyPages()
 {
     static const KeyPage pages[] = {
-        {PixKeyKind::Email, "E-&Mail", "edEmail", {}, {15, 10, 210, 21}, kPlaceholderEmail,
+        {PixKeyKind::Email, "edEmail", {15, 10, 210, 21}, kPlaceholderEmail,
          [](TFormMain& form, EditField* field) { form.edEmail = field; }, &TFormMain::edEmailExit, asTyped},
-        {PixKeyKind::Phone, "Tele&fone", "edTelefone", kTelefoneMask, {15, 10, 98, 21}, "",
+        {PixKeyKind::Phone, "edTelefone", {15, 10, 98, 21}, "",
          [](TFormMain& form, EditField* field) { form.edTelefone = static_cast<MaskedEdit*>(field); },
          &TFormMain::edTelefoneExit, phoneKey},
-        {PixKeyKind::Cpf, "&CPF", "edCPF", kCpfMask, {15, 10, 95, 21}, "",
+        {PixKeyKind::Cpf, "edCPF", {15, 10, 95, 21}, "",
          [](TFormMain& form, EditField* field) { form.edCPF = static_cast<MaskedEdit*>(field); },
          &TFormMain::edCPFExit, asTyped},
-        {PixKeyKind::Cnpj, "C&NPJ", "edCnpj", kCnpjMask, {15, 11, 114, 21}, "",
+        {PixKeyKind::Cnpj, "edCnpj", {15, 11, 114, 21}, "",
          [](TFormMain& form, EditField* field) { form.edCnpj = static_cast<MaskedEdit*>(field); },
          &TFormMain::edCnpjExit, asTyped},
-        {PixKeyKind::Random, "Chave &Aleatória", "edChaveAleatoria", {}, {12, 11, 257, 21}, "",
+        {PixKeyKind::Random, "edChaveAleatoria", {12, 11, 257, 21}, "",
          [](TFormMain& form, EditField* field) { form.edChaveAleatoria = field; }, &TFormMain::edChaveAleatoriaExit,
          asTyped},
     };
@@ -92,10 +90,11 @@ std::span<const TFormMain::KeyPage> TFormMain::KeyPages()
 void TFormMain::CreateKeyPages()
 {
     for (const KeyPage& row : KeyPages()) {
+        const KeyKind& kind = *keyKindRow(row.kind);
         auto* page = new QWidget;
-        PagePix->addTab(page, QString::fromUtf8(row.caption));
+        PagePix->addTab(page, QString::fromUtf8(kind.tabCaption));
         page->setObjectName(QStringLiteral("TabSheet%1").arg(PagePix->count()));
-        EditField* field = row.mask.empty() ? new EditField(page) : new MaskedEdit(qtInputMask(row.mask), page);
+        EditField* field = kind.mask.empty() ? new EditField(page) : new MaskedEdit(qtInputMask(kind.mask), page);
         field->setGeometry(row.place);
         if (*row.firstText)
             field->setText(QString::fromUtf8(row.firstText));

@@ -1,8 +1,8 @@
 #include "app/RecipientDialog.h"
 
 #include "app/EditField.h"
-#include "app/rules/CodeText.h"
-#include "app/rules/KeySelection.h"
+#include "entry/CodeText.h"
+#include "entry/KeySelection.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 // "Dados do recebedor...": the merchant's name, city and the description, within the
 // main window's limits. Name and city are taken as typed; under each, the dialog says
 // what the code will carry when that differs (accents, case, length).
-#include "app/rules/FieldLimits.h"
+#include "entry/FieldLimits.h"
 
 #include <QDialog>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "app/MaskedEdit.h"
 #include "app/PictureBox.h"
 #include "app/RemainingPanel.h"
-#include "app/rules/KeySelection.h"
+#include "entry/KeySelection.h"
 #include "pix/Amount.h"
 #include "ui/PaletteRules.h"
 #include "ui/ReadOnlyField.h"

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/RecipientDialog.h"
-#include "app/rules/FieldLimits.h"
 #include "config/ConfigFile.h"
-#include "platform/Folders.h"
+#include "entry/FieldLimits.h"
 #include "pix/RegionalSettings.h"
+#include "platform/Folders.h"
 #include "ui/UserMessageBox.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 # folder, its target, the libraries below it that it may reach (and through them, theirs),
 # and what it may include from outside Dovrel:
 #   QtCore QtGui QtWidgets QtPrintSupport QtDBus   Qt's modules (each brings the ones it builds on)
-#   curl openssl keychain ZXing emscripten         those libraries (emscripten's own headers)
+#   curl openssl keychain ZXing emscripten sqlite  those libraries (emscripten's own headers)
 #   os                                             the system's C headers (<unistd.h>, <sys/...>)
 # The C++ standard library is open to all. The build gives each library an include path with
 # only what it may reach, and the test layering_includes reads every include against this table.
@@ -13,8 +13,8 @@ dovrel_layer(pix               dovrel_pix         REACHES platform)
 dovrel_layer(brcode            dovrel_brcode      REACHES pix)
 dovrel_layer(report            dovrel_report      REACHES brcode)
 dovrel_layer(config            dovrel_config      REACHES platform)
-dovrel_layer(app/rules         dovrel_apprules    REACHES pix)
-dovrel_layer(history           dovrel_history     REACHES brcode app/rules platform         USES sqlite)
+dovrel_layer(entry             dovrel_entry       REACHES brcode)
+dovrel_layer(history           dovrel_history     REACHES brcode entry platform             USES sqlite)
 dovrel_layer(qrcode/engine     dovrel_qrengine)
 dovrel_layer(qrcode/reader     dovrel_qrreader                                        USES ZXing)
 dovrel_layer(qrcode/component  dovrel_qrcode      REACHES qrcode/engine               USES QtGui)
@@ -22,6 +22,6 @@ dovrel_layer(picture           dovrel_picture     REACHES qrcode/component brcod
 dovrel_layer(mail/core         dovrel_mailcore    REACHES platform brcode             USES QtCore QtDBus curl keychain openssl)
 dovrel_layer(ui                dovrel_ui                                              USES QtWidgets)
 dovrel_layer(mail/window       dovrel_mailwindow  REACHES mail/core config picture ui USES QtWidgets)
-dovrel_layer(app               dovrel_app         REACHES mail/window app/rules brcode history platform USES QtWidgets QtPrintSupport)
+dovrel_layer(app               dovrel_app         REACHES mail/window entry brcode history platform USES QtWidgets QtPrintSupport)
 dovrel_layer(cli               dovrel-cli         REACHES picture mail/core history platform report qrcode/reader USES QtGui ZXing)
-dovrel_layer(web               dovrel_web         REACHES app/rules report qrcode/engine qrcode/reader USES emscripten)
+dovrel_layer(web               dovrel_web         REACHES entry report qrcode/engine qrcode/reader USES emscripten)

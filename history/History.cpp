@@ -5,7 +5,7 @@
 #include "history/Sqlite.h"
 
 #include "brcode/BrCode.h"
-#include "app/rules/KeyKinds.h"
+#include "entry/KeyKinds.h"
 #include "pix/RegionalSettings.h"
 
 #include <sqlite3.h>

@@ -3,30 +3,29 @@
 // "dovrel_<name>" that takes UTF-8 texts (NUL-terminated) and answers JSON text, which the
 // page's module.js parses: no binding library to set up at start, and one crossing into the
 // module per call.
-#include "app/rules/CodeText.h"
-#include "app/rules/CurrencyEntry.h"
-#include "app/rules/FieldLimits.h"
-#include "app/rules/KeySelection.h"
 #include "brcode/BrCode.h"
 #include "brcode/PixKey.h"
+#include "entry/CodeText.h"
+#include "entry/CurrencyEntry.h"
+#include "entry/FieldLimits.h"
+#include "entry/KeyKinds.h"
+#include "entry/KeySelection.h"
 #include "pix/Amount.h"
 #include "pix/AsciiText.h"
-#include "pix/Digits.h"
 #include "pix/PixPayload.h"
 #include "qrcode/engine/QREncoder.h"
 #include "report/CodeReport.h"
 #include "report/JsonText.h"
 
-#include <algorithm>
 #include <array>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
-// A call of the page: exported under the page's name for it.
-#define PAGE_CALL(name) extern "C" __attribute__((export_name("dovrel_" #name))) const char* name
+// A call of the page: exported under the page's name for it, and named apart in C++ from
+// the libraries' functions it calls, which may bear the same name.
+#define PAGE_CALL(name) extern "C" __attribute__((export_name("dovrel_" #name))) const char* page_##name
 
 namespace {
 
@@ -49,24 +48,6 @@ std::string jsonNumber(int number)
     return std::to_string(number);
 }
 
-// The key kinds in the page's order: the word its address uses, the choice's caption, the
-// key field's caption and the phone keyboard that field asks for.
-struct KeyKindWords {
-    PixKeyKind kind;
-    const char* word;
-    const char* choice;
-    const char* caption;
-    const char* keyboard;
-};
-
-constexpr KeyKindWords kKindWords[] = {
-    {PixKeyKind::Email, "email", "E-mail", "E-mail", "email"},
-    {PixKeyKind::Phone, "telefone", "Telefone", "Telefone com DDD", "tel"},
-    {PixKeyKind::Cpf, "cpf", "CPF", "CPF", "numeric"},
-    {PixKeyKind::Cnpj, "cnpj", "CNPJ", "CNPJ", "numeric"},
-    {PixKeyKind::Random, "aleatoria", "Chave aleatória", "Chave aleatória", "text"},
-};
-
 // The page's fields by the values of the code they hold.
 constexpr std::array<std::pair<PixField, const char*>, 6> kFieldNames{{
     {PixField::Key, "chave"},
@@ -85,28 +66,6 @@ std::string fieldName(PixField field)
     return {};
 }
 
-// The key kinds that take digits alone, by the page's words for them: their masks and
-// what the page says while required digits are missing ("%1": how many).
-struct DigitKey {
-    const char* word;
-    std::string_view mask;
-    std::string_view missing;
-};
-
-constexpr DigitKey kDigitKeys[] = {
-    {"telefone", kTelefoneMask, "Digite o DDD e o número do telefone."},
-    {"cpf", kCpfMask, "Faltam %1 dígitos do CPF."},
-    {"cnpj", kCnpjMask, "Faltam %1 dígitos do CNPJ."},
-};
-
-// The digit key of the kind the page's word names; null for a kind of free text.
-const DigitKey* digitKeyOf(std::string_view kindWord)
-{
-    const auto found = std::find_if(std::begin(kDigitKeys), std::end(kDigitKeys),
-                                    [kindWord](const DigitKey& key) { return kindWord == key.word; });
-    return found == std::end(kDigitKeys) ? nullptr : found;
-}
-
 std::string lengthRule(LengthRule rule)
 {
     return "{\"limite\":" + jsonNumber(rule.limit) + ",\"alerta\":" + jsonNumber(rule.redFrom) + '}';
@@ -123,20 +82,15 @@ std::string carriedText(std::string_view name, const std::string& text)
     return CodeText(text);
 }
 
-int remainingFreeText(const std::string& key, const std::string& description)
-{
-    return FreeTextRemaining(static_cast<int>(toAscii(key).size()), static_cast<int>(CodeText(description).size()));
-}
-
 } // namespace
 
 // [{palavra, escolha, rotulo, teclado}] for each key kind, in the page's order.
 PAGE_CALL(keyKinds)()
 {
     std::string json = "[";
-    for (const KeyKindWords& each : kKindWords)
+    for (const KeyKind& each : kKeyKinds)
         json += (json.size() > 1 ? ",{\"palavra\":" : "{\"palavra\":") + jsonString(each.word)
-                + ",\"escolha\":" + jsonString(each.choice) + ",\"rotulo\":" + jsonString(each.caption)
+                + ",\"escolha\":" + jsonString(each.choice) + ",\"rotulo\":" + jsonString(each.fieldCaption)
                 + ",\"teclado\":" + jsonString(each.keyboard) + '}';
     return answered(json + ']');
 }
@@ -146,62 +100,31 @@ PAGE_CALL(keyKinds)()
 PAGE_CALL(pixKey)(const char* kind, const char* field)
 {
     const std::string key = TrimBlanksAndControls(field);
-    return answeredText(std::string_view(kind) == "telefone" && !key.empty() ? CleanFoneNumber(key) : key);
+    return answeredText(keyKindOfWord(kind) == PixKeyKind::Phone && !key.empty() ? CleanFoneNumber(key) : key);
 }
 
 // {word: mask} for the kinds that take digits alone.
 PAGE_CALL(keyMasks)()
 {
     std::string json = "{";
-    for (const DigitKey& key : kDigitKeys)
-        json += (json.size() > 1 ? "," : "") + jsonString(key.word) + ':' + jsonString(key.mask);
+    for (const KeyKind& each : kKeyKinds)
+        if (!each.mask.empty())
+            json += (json.size() > 1 ? "," : "") + jsonString(each.word) + ':' + jsonString(each.mask);
     return answered(json + '}');
 }
 
-// Why the digits typed into the field of the kind the page's word names give no key yet,
-// "" when none are typed, every required one is, or the kind takes no digits alone.
+// Why the digits typed into the field of the kind the page's word names give no key yet;
+// "" when they are none or enough.
 PAGE_CALL(missingKeyDigits)(const char* kindWord, const char* typed)
 {
-    const DigitKey* key = digitKeyOf(kindWord);
-    if (!key)
-        return answeredText({});
-    const std::string_view text(typed);
-    const int digits = int(std::count_if(text.begin(), text.end(), [](char ch) { return isDigit(static_cast<unsigned char>(ch)); }));
-    const int required = int(std::count(key->mask.begin(), key->mask.end(), '0'));
-    if (digits == 0 || digits >= required)
-        return answeredText({});
-    const std::size_t at = key->missing.find("%1");
-    return answeredText(at == std::string_view::npos
-                            ? std::string(key->missing)
-                            : std::string(key->missing.substr(0, at)) + std::to_string(required - digits)
-                                  + std::string(key->missing.substr(at + 2)));
+    return answeredText(missingKeyDigits(keyKindOfWord(kindWord), typed));
 }
 
-// The key field's text under the rule of the kind the page's word names: the digits of
-// text laid into the kind's mask from the left, up to as many as it holds (a literal
-// shows once a digit follows it); an e-mail address in lower case; other kinds as typed.
+// The key field's text under the rule of the kind the page's word names (its mask, lower
+// case for an e-mail address).
 PAGE_CALL(keyFieldText)(const char* kindWord, const char* text)
 {
-    std::string typed = text;
-    if (std::string_view(kindWord) == "email") {
-        std::transform(typed.begin(), typed.end(), typed.begin(),
-                       [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; });
-        return answeredText(typed);
-    }
-    const DigitKey* key = digitKeyOf(kindWord);
-    if (!key)
-        return answeredText(typed);
-    std::string digits;
-    std::copy_if(typed.begin(), typed.end(), std::back_inserter(digits),
-                 [](char ch) { return isDigit(static_cast<unsigned char>(ch)); });
-    std::string shown;
-    std::size_t next = 0;
-    for (const char ch : key->mask) {
-        if (next == digits.size())
-            break;
-        shown += ch == '0' || ch == '9' ? digits[next++] : ch;
-    }
-    return answeredText(shown);
+    return answeredText(keyFieldText(keyKindOfWord(kindWord), text));
 }
 
 // The area code and number a pasted or linked telephone text means, as the window's paste
@@ -216,10 +139,7 @@ PAGE_CALL(phoneDigits)(const char* text)
 // it is one: the window's question before it generates.
 PAGE_CALL(keyProblem)(const char* kindWord, const char* key)
 {
-    for (const KeyKindWords& each : kKindWords)
-        if (std::string_view(kindWord) == each.word)
-            return answeredText(pixKeyProblem(each.kind, key));
-    return answeredText({});
+    return answeredText(pixKeyProblem(keyKindOfWord(kindWord), key));
 }
 
 // The window's length rules of the text fields: {nome, cidade, txid} with the limit and the
@@ -253,25 +173,16 @@ PAGE_CALL(codeText)(const char* name, const char* text)
     return answeredText(carriedText(name, text));
 }
 
-// The description typed beside key, held to the budget they share: a longer text loses
-// what overruns it, but never below the text before the typing (kept), which a key
-// made longer later may overrun, as the counter shows.
+// The description typed beside key, held to the budget they share, but never below the
+// text before the typing (kept).
 PAGE_CALL(descriptionText)(const char* key, const char* text, const char* kept)
 {
-    const std::string pixKey = key;
-    const std::size_t least = CodeText(kept).size();
-    std::string held = text;
-    while (!held.empty() && remainingFreeText(pixKey, held) < 0 && CodeText(held).size() > least) {
-        held.pop_back();
-        while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80)
-            held.pop_back(); // the rest of a UTF-8 character
-    }
-    return answeredText(held);
+    return answeredText(descriptionText(key, text, kept));
 }
 
 PAGE_CALL(freeTextRemaining)(const char* key, const char* description)
 {
-    return answered(jsonNumber(remainingFreeText(key, description)));
+    return answered(jsonNumber(carriedFreeTextRemaining(key, description)));
 }
 
 // {codigo}, or {problemas} with a message by field (chave, descricao, valor, txid, nome,

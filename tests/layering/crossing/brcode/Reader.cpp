@@ -2,3 +2,4 @@
 #  include <unistd.h>
 #include "Reader.h"
 #include <emscripten/val.h>
+#include <sqlite3.h>

@@ -4,18 +4,12 @@
 #include <string>
 #include <string_view>
 
-// Key selection helpers of the main window. Texts are UTF-8.
+// Key selection helpers of the main window and the page. Texts are UTF-8.
 
 // The free-text budget: 77 characters shared by the key part of the PIX template
 // (the key plus the 22 fixed characters around it) and the description.
 inline constexpr int kFreeTextTotal = 77;
 inline constexpr int kKeyTemplateOverhead = 22;
-
-// The masks of the key fields that take digits alone: "0" a required digit, "9" an optional
-// one, anything else a literal shown as it is. The telephone's area code may stay blank.
-inline constexpr std::string_view kTelefoneMask = "(99)00000-0000";
-inline constexpr std::string_view kCpfMask = "000.000.000-00";
-inline constexpr std::string_view kCnpjMask = "00.000.000/0000-00";
 
 // The telephone text as a PIX key: "(", ")" and "-" removed, then "+55" in front
 // unless the result already holds "+55" somewhere.

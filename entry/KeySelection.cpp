@@ -1,4 +1,4 @@
-#include "app/rules/KeySelection.h"
+#include "entry/KeySelection.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "app/rules/CurrencyEntry.h"
+#include "entry/CurrencyEntry.h"
 
-#include "app/rules/KeySelection.h"
+#include "entry/KeySelection.h"
 #include "pix/Amount.h"
 #include "pix/Digits.h"
 

@@ -1,5 +1,5 @@
-#include "app/rules/CurrencyEntry.h"
-#include "app/rules/KeySelection.h"
+#include "entry/CurrencyEntry.h"
+#include "entry/KeySelection.h"
 #include "pix/PixPayload.h"
 
 #include <gmock/gmock.h>
