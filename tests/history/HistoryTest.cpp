@@ -3,6 +3,7 @@
 #include "history/HandOutLog.h"
 #include "history/History.h"
 #include "history/Txid.h"
+#include "platform/LocalTime.h"
 #include "tests/history/HistoryTestSupport.h"
 #include "tests/support/FullDisk.h"
 
@@ -87,6 +88,8 @@ TEST_F(HistoryTest, TheSameCodeAgainIsOneCodeWithEachHandOut)
 
 TEST_F(HistoryTest, TimesAreLocalWithTheirOffsetAndTheLocalDayGroupsThem)
 {
+    if (localTimeAt(0).utcOffsetMinutes != -180)
+        GTEST_SKIP() << "this C runtime does not take its time zone from TZ";
     const std::string late = historyTestCode("12345678909", "10");
     const std::string early = historyTestCode("12345678909", "20");
     History history(folder.file());
