@@ -10,7 +10,6 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
-#include <regex>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -25,6 +24,22 @@ Clock::time_point utcOn18th(int hour, int minute = 0)
 {
     using namespace std::chrono;
     return sys_days{year{2026} / 12 / 18} + hours{hour} + minutes{minute};
+}
+
+// Whether text fits pattern, where "#" stands for a digit, "*" for an upper-case letter or a
+// digit, and anything else for itself. (No std::regex: GCC 12 warns falsely inside it under
+// the sanitizers.)
+bool fitsPattern(const std::string& text, std::string_view pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool digit = text[at] >= '0' && text[at] <= '9';
+        const bool upper = text[at] >= 'A' && text[at] <= 'Z';
+        if (pattern[at] == '#' ? !digit : pattern[at] == '*' ? !(digit || upper) : text[at] != pattern[at])
+            return false;
+    }
+    return true;
 }
 
 class HistoryTest : public testing::Test {
@@ -213,9 +228,7 @@ TEST_F(HistoryTest, AFileItCannotUseIsSetAsideUnderADatedNameAndANewHistoryBegin
         ASSERT_TRUE(notice);
         const fs::path aside = *log.history().setAside();
         EXPECT_THAT(*notice, HasSubstr("estava danificado e foi guardado em " + aside.string()));
-        EXPECT_TRUE(std::regex_match(aside.filename().string(),
-                                     std::regex(R"(Historico\.db\.corrompido-\d{4}-\d\d-\d\d-\d{6})")))
-            << aside;
+        EXPECT_TRUE(fitsPattern(aside.filename().string(), "Historico.db.corrompido-####-##-##-######")) << aside;
         EXPECT_EQ(fs::is_directory(aside), wasFolder);
         if (!wasFolder) {
             EXPECT_EQ(fileBytes(aside), before);
@@ -289,7 +302,7 @@ TEST(FreshTxid, IsTenLettersAndDigitsNeverOneTaken)
         // The first three drawn are taken.
         return refused.size() < 3 && refused.insert(std::string(candidate)).second;
     });
-    EXPECT_TRUE(std::regex_match(txid, std::regex("[A-Z0-9]{10}"))) << txid;
+    EXPECT_TRUE(fitsPattern(txid, "**********")) << txid;
     EXPECT_EQ(refused.size(), 3u);
     EXPECT_FALSE(refused.count(txid));
 }
