@@ -28,15 +28,6 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// Whom a code pays and how much, as a screen reader says the picture: empty for no code.
-QString paymentOf(const QString& code)
-{
-    const auto text = PosterTextOf(code.toStdString());
-    if (!text)
-        return {};
-    return QStringLiteral("Pix para %1 (%2): %3").arg(text->merchant, text->city, text->amount);
-}
-
 } // namespace
 
 void TFormMain::FormShow()
@@ -126,7 +117,7 @@ void TFormMain::ShowCodeState()
     EditResultPix->setEnabled(current);
     EditResultPix->setToolTip(notice);
     QrCodeImg->SetNotice(notice);
-    QStringList description{paymentOf(EditResultPix->text()), notice};
+    QStringList description{PaymentSummary(EditResultPix->text().toStdString()), notice};
     description.removeAll(QString());
     QrCodeImg->setAccessibleDescription(description.join(QStringLiteral(". ")));
 }

@@ -4,35 +4,14 @@
 #include "picture/PixPicture.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <stdexcept>
 
 namespace {
-
-// The file's ending comes from the chosen type when the user typed none of those offered.
-QString askFile(QWidget* parent, const PosterMenu::SaveQuestion& question)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString chosenFilter = question.filters.value(0);
-    QString path = QFileDialog::getSaveFileName(parent, question.caption, folder + QLatin1Char('/') + question.suggestedName,
-                                                question.filters.join(QStringLiteral(";;")), &chosenFilter);
-    if (path.isEmpty())
-        return path;
-    static const QRegularExpression ending(QStringLiteral("\\*(\\.\\w+)"));
-    bool known = false;
-    for (const QString& filter : question.filters)
-        known = known || path.endsWith(ending.match(filter).captured(1), Qt::CaseInsensitive);
-    if (!known)
-        path += ending.match(chosenFilter).captured(1);
-    return path;
-}
 
 // Without a printer Windows' print dialog does not open at all.
 bool askPrinter(QPrinter& printer, QWidget* parent, const PosterMenu::MessageSink& showMessage)
@@ -49,7 +28,7 @@ bool askPrinter(QPrinter& printer, QWidget* parent, const PosterMenu::MessageSin
 
 PosterMenu::PosterMenu(QWidget* picture, Source source, MessageSink showMessage)
     : QObject(picture), mPicture(picture), mSource(std::move(source)), mShowMessage(std::move(showMessage)),
-      mSaveDialog(askFile),
+      mSaveDialog(askSaveFile),
       mPrintDialog([this](QPrinter& printer, QWidget* parent) { return askPrinter(printer, parent, mShowMessage); })
 {
     auto* print = new QAction(QStringLiteral("Imprimir..."), picture);

@@ -2,12 +2,12 @@
 // The QR picture's context menu: "Imprimir..." and "Salvar PDF..." make a poster of the
 // code on screen, "Salvar imagem..." writes the picture itself as PNG or SVG, large
 // enough to print and send.
+#include "app/SaveFileDialog.h"
 #include "picture/PixPoster.h"
 
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -30,17 +30,11 @@ public:
     // Adds the actions to picture's context menu; messages go to showMessage.
     PosterMenu(QWidget* picture, Source source, MessageSink showMessage);
 
-    // What a save dialog asks for: its caption, the file it suggests and the file types
-    // offered, in QFileDialog's filter form; the first is the default.
-    struct SaveQuestion {
-        QString caption;
-        QString suggestedName;
-        QStringList filters;
-    };
     // The dialogs, replaceable so that tests can answer them. The save dialog returns
     // the chosen file, empty when cancelled; the print dialog sets up printer and
     // returns false when cancelled or when there is no printer to set up (told).
-    using SaveDialog = std::function<QString(QWidget* parent, const SaveQuestion& question)>;
+    using SaveQuestion = SaveFileQuestion;
+    using SaveDialog = SaveFileDialog;
     using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
     void SetSaveDialog(SaveDialog dialog);
     void SetPrintDialog(PrintDialog dialog);
