@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -70,17 +71,27 @@ void TFormMain::Button1Click()
         ShowMessage(QStringLiteral("Não é obrigatório mas não deixe este campo em branco !"));
         edDescritivo->setFocus();
     }
-    GeraPix(true);
+    if (!GeraPix())
+        return;
+    // On screen, the code went out: recorded before the box waits for the user.
+    HandedOut(Button1);
+    // A code of amount zero carries no amount: the payer types it.
+    if (parseAmount(edValorPix->text().toStdString(), mRegional) == Amount{})
+        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !\nValor livre: quem paga digita o valor."));
+    else
+        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !"));
 }
 
-void TFormMain::GeraPix(bool mAviso)
+bool TFormMain::GeraPix()
 {
     QrCodeImg->SetStretch(cbCheckBox->isChecked());
+    if (chkTxidAutomatico->isChecked())
+        TakeFreshTxid();
     mQrCodePix = MontaPixRapido(edChavePixMonitor->text(), edDescritivo->text(), edValorPix->text(),
                                 EdTEXID->text(), edPagador->text(), edCidade->text());
     if (mQrCodePix.isEmpty()) {
         ShowMessage(QStringLiteral("Pix inválido !"));
-        return;
+        return false;
     }
     const QString code = QString::fromStdString(CompletaPix(mQrCodePix.toStdString()));
     mCRCPIX = code.right(4);
@@ -89,13 +100,7 @@ void TFormMain::GeraPix(bool mAviso)
     RenderQrCodeImage(EditResultPix->text());
     mCodeFields = CodeFields();
     ShowCodeState();
-    if (!mAviso)
-        return;
-    // A code of amount zero carries no amount: the payer types it.
-    if (parseAmount(edValorPix->text().toStdString(), mRegional) == Amount{})
-        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !\nValor livre: quem paga digita o valor."));
-    else
-        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !"));
+    return true;
 }
 
 QStringList TFormMain::CodeFields() const
@@ -131,7 +136,7 @@ bool TFormMain::Regenerated()
 {
     if (!KeyAccepted())
         return false;
-    GeraPix(false);
+    GeraPix();
     return CodeIsOfFields();
 }
 
@@ -174,10 +179,15 @@ void TFormMain::Button3Click()
 
 void TFormMain::Button4Click()
 {
-    // The e-mail window: regenerate the code silently, then open it modally.
-    if (!Regenerated())
+    // The e-mail window, modal, with the code of the fields; each message the server takes
+    // hands the code out.
+    if (!CodeOfFields())
         return;
     TFormSendMail window(EditResultPix->text(), QrCodeImg->Picture(), mSettingsFolders, this);
+    connect(&window, &TFormSendMail::sendFinished, this, [this](bool delivered) {
+        if (delivered)
+            HandedOut(Button4);
+    });
     window.exec();
 }
 
@@ -211,5 +221,5 @@ void TFormMain::RunRecipientDialog(RecipientDialog::Occasion occasion)
     ShowRemaining(plMarchant, kPagadorRule, edPagador);
     ShowRemaining(plCidade, kCidadeRule, edCidade);
     edDescritivoExit();
-    GeraPix(false);
+    GeraPix();
 }

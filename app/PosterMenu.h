@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QAction;
 class QPrinter;
 class QWidget;
 
@@ -25,6 +26,9 @@ public:
         std::function<QString()> code;
         std::function<PosterColors()> colors;
         std::function<QImage()> picture;
+        // Called with the action's caption once the code went out: the file written, the
+        // page sent to the printer; never when cancelled or failed.
+        std::function<void(const QString& command)> handedOut;
     };
     using MessageSink = std::function<void(const QString& text)>;
     // Adds the actions to picture's context menu; messages go to showMessage.
@@ -47,10 +51,15 @@ public slots:
 private:
     // The code on screen, after any contrast warning; empty (and reported) when there is none.
     QString CodeToPrint();
-    // Runs action; its failure is shown as "Erro: " and the failure's message.
-    void ShowingFailure(const std::function<void()>& action);
+    // Runs action; its failure is shown as "Erro: " and the failure's message. False then.
+    bool ShowingFailure(const std::function<void()>& action);
+    // Tells the source that the code went out through action.
+    void HandedOut(const QAction* action);
 
     QWidget* mPicture;
+    QAction* mPrint;
+    QAction* mSavePdf;
+    QAction* mSavePicture;
     Source mSource;
     MessageSink mShowMessage;
     SaveDialog mSaveDialog;
