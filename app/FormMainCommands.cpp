@@ -191,6 +191,11 @@ void TFormMain::Button4Click()
     window.exec();
 }
 
+int TFormMain::RunDialog(QDialog& dialog)
+{
+    return mDialogRunner ? mDialogRunner(dialog) : dialog.exec();
+}
+
 void TFormMain::EditRecipient()
 {
     RunRecipientDialog(RecipientDialog::Occasion::Asked);
@@ -208,7 +213,7 @@ void TFormMain::RunRecipientDialog(RecipientDialog::Occasion occasion)
 {
     RecipientDialog dialog({edPagador->text(), edCidade->text(), edDescritivo->text()},
                            int(TrimBlanksAndControls(mChavePix.toStdString()).size()), occasion, this);
-    const int answer = mDialogRunner ? mDialogRunner(dialog) : dialog.exec();
+    const int answer = RunDialog(dialog);
     // Kept however the dialog was closed, Esc included.
     if (dialog.AskNoMore())
         mRecipientAskNoMore = true;

@@ -1,9 +1,10 @@
 // The window's side of the history: the one place a code going out is recorded, the status
-// line that says what the user must know of the history, and the identifier drawn afresh
-// under "Automático".
+// line that says what the user must know of the history, the identifier drawn afresh under
+// "Automático", and "Histórico...".
 #include "app/TFormMain.h"
 
 #include "app/EditField.h"
+#include "app/HistoryDialog.h"
 #include "app/RemainingPanel.h"
 #include "history/HandOutLog.h"
 #include "ui/ReadOnlyField.h"
@@ -37,4 +38,10 @@ void TFormMain::chkTxidAutomaticoClick(bool checked)
     // Filled by the window, the field is read like the other read-only ones, and Tab passes it by.
     setFieldReadOnly(EdTEXID, checked);
     EdTEXID->setFocusPolicy(checked ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
+void TFormMain::btnHistoricoClick()
+{
+    HistoryDialog dialog(*mHandOutLog, this);
+    RunDialog(dialog);
 }

@@ -200,6 +200,8 @@ void TFormMain::CreateControls()
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QrCodeImg = placed(new PictureBox(Panel1), 1, 1, 208, 197);
     QrCodeImg->setAccessibleName(QStringLiteral("QrCode do PIX"));
+    btnHistorico = placed(new QPushButton(QStringLiteral("&Histórico..."), mClient), 302, 286, 145, 27);
+    btnHistorico->setToolTip(QStringLiteral("Os códigos entregues em cada dia"));
 
     Button1 = button(mClient, {13, 355, 64, 49}, QStringLiteral(">>"), QStringLiteral("Cria Código PIX"), 1);
     setAltShortcut(Button1, Qt::Key_G);
@@ -270,6 +272,7 @@ void TFormMain::CreateControls()
         {QrCodeImg, "QrCodeImg"},
         {Button1, "Button1"},
         {btnRecebedor, "btnRecebedor"},
+        {btnHistorico, "btnHistorico"},
         {qrsymbolColor, "qrsymbolColor"},
         {qrBGColor, "qrBGColor"},
         {cbCheckBox, "cbCheckBox"},
@@ -316,6 +319,7 @@ void TFormMain::ConnectHandlers()
 
     connect(Button1, &QPushButton::clicked, this, reported(&TFormMain::Button1Click));
     connect(btnRecebedor, &QPushButton::clicked, this, reported(&TFormMain::EditRecipient));
+    connect(btnHistorico, &QPushButton::clicked, this, reported(&TFormMain::btnHistoricoClick));
     connect(chkTxidAutomatico, &QCheckBox::toggled, this, &TFormMain::chkTxidAutomaticoClick);
     connect(btnSalvarQrCode, &QPushButton::clicked, this, reported(&TFormMain::btnSalvarQrCodeClick));
     connect(btrnCopyQrCodeCode, &QPushButton::clicked, this, reported(&TFormMain::btrnCopyQrCodeCodeClick));

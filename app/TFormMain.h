@@ -57,7 +57,7 @@ public:
     // The window's yes-or-no questions go to sink instead of a message box.
     void SetQuestionSink(UserMessageBox::QuestionSink sink);
 
-    // Runs the window's own modal dialogs ("Dados do recebedor..."); exec() unless set.
+    // Runs the window's own modal dialogs ("Dados do recebedor...", "Histórico..."); exec() unless set.
     using DialogRunner = std::function<int(QDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner);
 
@@ -107,6 +107,7 @@ private slots:
     void btrnCopyQrCodeCodeClick();
     void btrnCopyQrCodeImgClick();
     void btnSalvarQrCodeClick();
+    void btnHistoricoClick();
     void chkTxidAutomaticoClick(bool checked);
 
     void PagePixChange();
@@ -151,6 +152,8 @@ private:
     // Whether the name and the city are the sample values a first start brings.
     bool RecipientIsSample() const;
     void RunRecipientDialog(RecipientDialog::Occasion occasion);
+    // Runs one of the window's modal dialogs through the runner set, else exec().
+    int RunDialog(QDialog& dialog);
 
     // Entry rules: each gets a typed character before it takes effect and returns
     // what the field takes (a null character drops the key).
@@ -228,6 +231,7 @@ private:
     PictureBox* QrCodeImg;
     QPushButton* Button1;
     QPushButton* btnRecebedor;
+    QPushButton* btnHistorico;
     ColorPicker* qrsymbolColor;
     ColorPicker* qrBGColor;
     QCheckBox* cbCheckBox;

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardControl{"qrBGColor", "Background"}, HeardControl{"cbCheckBox", "Esticar QrCode"},
                       HeardControl{"EditResultPix", "QrCode Com CRC"}, HeardControl{"Button1", "Cria Código PIX"},
                       HeardControl{"btnValidar", "Abre site de validação PIX"}, HeardControl{"btrnCopyQrCodeCode", "TXT"},
-                      HeardControl{"Button4", "E-mail"},
+                      HeardControl{"Button4", "E-mail"}, HeardControl{"btnHistorico", "Histórico..."},
                       HeardControl{"lbSituacaoHistorico", "Situação do histórico"}),
     [](const auto& info) { return std::string(info.param.control); });
 
