@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -26,15 +27,6 @@ constexpr const char* kDefaultValidatorUrl = "https://pix.nascent.com.br/tools/p
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// Whom a code pays and how much, as a screen reader says the picture: empty for no code.
-QString paymentOf(const QString& code)
-{
-    const auto text = PosterTextOf(code.toStdString());
-    if (!text)
-        return {};
-    return QStringLiteral("Pix para %1 (%2): %3").arg(text->merchant, text->city, text->amount);
 }
 
 } // namespace
@@ -79,17 +71,27 @@ void TFormMain::Button1Click()
         ShowMessage(QStringLiteral("Não é obrigatório mas não deixe este campo em branco !"));
         edDescritivo->setFocus();
     }
-    GeraPix(true);
+    if (!GeraPix())
+        return;
+    // On screen, the code went out: recorded before the box waits for the user.
+    HandedOut(Button1);
+    // A code of amount zero carries no amount: the payer types it.
+    if (parseAmount(edValorPix->text().toStdString(), mRegional) == Amount{})
+        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !\nValor livre: quem paga digita o valor."));
+    else
+        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !"));
 }
 
-void TFormMain::GeraPix(bool mAviso)
+bool TFormMain::GeraPix()
 {
     QrCodeImg->SetStretch(cbCheckBox->isChecked());
+    if (chkTxidAutomatico->isChecked())
+        TakeFreshTxid();
     mQrCodePix = MontaPixRapido(edChavePixMonitor->text(), edDescritivo->text(), edValorPix->text(),
                                 EdTEXID->text(), edPagador->text(), edCidade->text());
     if (mQrCodePix.isEmpty()) {
         ShowMessage(QStringLiteral("Pix inválido !"));
-        return;
+        return false;
     }
     const QString code = QString::fromStdString(CompletaPix(mQrCodePix.toStdString()));
     mCRCPIX = code.right(4);
@@ -98,13 +100,7 @@ void TFormMain::GeraPix(bool mAviso)
     RenderQrCodeImage(EditResultPix->text());
     mCodeFields = CodeFields();
     ShowCodeState();
-    if (!mAviso)
-        return;
-    // A code of amount zero carries no amount: the payer types it.
-    if (parseAmount(edValorPix->text().toStdString(), mRegional) == Amount{})
-        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !\nValor livre: quem paga digita o valor."));
-    else
-        ShowMessage(QStringLiteral("Novo PIX criado com sucesso !"));
+    return true;
 }
 
 QStringList TFormMain::CodeFields() const
@@ -126,7 +122,7 @@ void TFormMain::ShowCodeState()
     EditResultPix->setEnabled(current);
     EditResultPix->setToolTip(notice);
     QrCodeImg->SetNotice(notice);
-    QStringList description{paymentOf(EditResultPix->text()), notice};
+    QStringList description{PaymentSummary(EditResultPix->text().toStdString()), notice};
     description.removeAll(QString());
     QrCodeImg->setAccessibleDescription(description.join(QStringLiteral(". ")));
 }
@@ -140,7 +136,7 @@ bool TFormMain::Regenerated()
 {
     if (!KeyAccepted())
         return false;
-    GeraPix(false);
+    GeraPix();
     return CodeIsOfFields();
 }
 
@@ -183,11 +179,21 @@ void TFormMain::Button3Click()
 
 void TFormMain::Button4Click()
 {
-    // The e-mail window: regenerate the code silently, then open it modally.
-    if (!Regenerated())
+    // The e-mail window, modal, with the code of the fields; each message the server takes
+    // hands the code out.
+    if (!CodeOfFields())
         return;
     TFormSendMail window(EditResultPix->text(), QrCodeImg->Picture(), mSettingsFolders, this);
+    connect(&window, &TFormSendMail::sendFinished, this, [this](bool delivered) {
+        if (delivered)
+            HandedOut(Button4);
+    });
     window.exec();
+}
+
+int TFormMain::RunDialog(QDialog& dialog)
+{
+    return mDialogRunner ? mDialogRunner(dialog) : dialog.exec();
 }
 
 void TFormMain::EditRecipient()
@@ -207,7 +213,7 @@ void TFormMain::RunRecipientDialog(RecipientDialog::Occasion occasion)
 {
     RecipientDialog dialog({edPagador->text(), edCidade->text(), edDescritivo->text()},
                            int(TrimBlanksAndControls(mChavePix.toStdString()).size()), occasion, this);
-    const int answer = mDialogRunner ? mDialogRunner(dialog) : dialog.exec();
+    const int answer = RunDialog(dialog);
     // Kept however the dialog was closed, Esc included.
     if (dialog.AskNoMore())
         mRecipientAskNoMore = true;
@@ -220,5 +226,5 @@ void TFormMain::RunRecipientDialog(RecipientDialog::Occasion occasion)
     ShowRemaining(plMarchant, kPagadorRule, edPagador);
     ShowRemaining(plCidade, kCidadeRule, edCidade);
     edDescritivoExit();
-    GeraPix(false);
+    GeraPix();
 }

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPushButton>
 
 #include <stdexcept>
 
@@ -24,6 +25,7 @@ void TFormMain::btrnCopyQrCodeCodeClick()
         return;
     EditResultPix->selectAll();
     EditResultPix->copy();
+    HandedOut(btrnCopyQrCodeCode);
     ShowMessage(QStringLiteral("Código Pix Copiado para Área de Transferência"));
 }
 
@@ -43,6 +45,7 @@ void TFormMain::btrnCopyQrCodeImgClick()
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setImage(picture);
+        HandedOut(btrnCopyQrCodeImg);
         ShowMessage(QStringLiteral("Imagem do QrCode copiado com sucesso.\n Cole em seu aplicativo."));
     } catch (const std::exception& error) {
         ShowMessage(QStringLiteral("Erro: ") + QString::fromUtf8(error.what()));
@@ -54,6 +57,7 @@ void TFormMain::btnSalvarQrCodeClick()
     if (!CodeOfFields())
         return;
     SaveQrCodePicture();
+    HandedOut(btnSalvarQrCode);
     ShowMessage(QStringLiteral("Imagem do QrCode salva na pasta do programa"));
 }
 

@@ -16,7 +16,8 @@ void TFormMain::CreatePosterMenu()
          },
          [this] { return EditResultPix->text(); },
          [this] { return PosterColors{qrsymbolColor->Selected(), qrBGColor->Selected()}; },
-         [this] { return QrCodeImg->Picture(); }},
+         [this] { return QrCodeImg->Picture(); },
+         [this](const QString& command) { HandedOut(command); }},
         [this](const QString& text) { ShowMessage(text); });
     menu->setObjectName(QStringLiteral("PosterMenu"));
 }

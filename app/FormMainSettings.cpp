@@ -8,6 +8,8 @@
 #include "pix/Amount.h"
 #include "ui/FieldName.h"
 
+#include <QCheckBox>
+
 #include <vector>
 
 namespace {
@@ -20,9 +22,10 @@ constexpr const char* kSamplePagador = "ZEZINHO";
 constexpr const char* kSampleCidade = "CURITIBA";
 
 // "Não perguntar de novo" of "Dados do recebedor...", written only once checked, so that
-// a new file keeps the window's twelve entries.
+// a new file keeps the window's thirteen entries.
 constexpr const char* kAskNoMoreKey = "chkNaoPerguntar:";
 constexpr const char* kChecked = "1";
+constexpr const char* kUnchecked = "0";
 
 } // namespace
 
@@ -42,6 +45,13 @@ FieldSetting textSetting(const char* key, std::string defaultValue, QLineEdit* f
 {
     return {key, field, std::move(defaultValue), [field] { return field->text(); },
             [field](const QString& value) { field->setText(value); }};
+}
+
+FieldSetting checkSetting(const char* key, QCheckBox* box)
+{
+    return {key, box, kUnchecked,
+            [box] { return QString::fromLatin1(box->isChecked() ? kChecked : kUnchecked); },
+            [box](const QString& value) { box->setChecked(value == QLatin1String(kChecked)); }};
 }
 
 FieldSetting digitsSetting(const char* key, std::string defaultValue, MaskedEdit* field)
@@ -72,6 +82,7 @@ std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
         digitsSetting("edCPF:", "12345678989", edCPF),
         digitsSetting("EdCNPJ:", "12356456000125", edCnpj),
         textSetting("EdCHAVEALEATORIA:", "455a-5455b-65456c-5465d", edChaveAleatoria),
+        checkSetting("chkTxidAutomatico:", chkTxidAutomatico),
     };
 }
 
@@ -92,7 +103,7 @@ void TFormMain::LoadConfig()
     ShowRemaining(plTXID, kTxidRule, EdTEXID);
     ShowRemaining(plMarchant, kPagadorRule, edPagador);
     ShowRemaining(plCidade, kCidadeRule, edCidade);
-    GeraPix(false);
+    GeraPix();
 }
 
 void TFormMain::SaveConfig()

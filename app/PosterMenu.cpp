@@ -4,35 +4,14 @@
 #include "picture/PixPicture.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <stdexcept>
 
 namespace {
-
-// The file's ending comes from the chosen type when the user typed none of those offered.
-QString askFile(QWidget* parent, const PosterMenu::SaveQuestion& question)
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString chosenFilter = question.filters.value(0);
-    QString path = QFileDialog::getSaveFileName(parent, question.caption, folder + QLatin1Char('/') + question.suggestedName,
-                                                question.filters.join(QStringLiteral(";;")), &chosenFilter);
-    if (path.isEmpty())
-        return path;
-    static const QRegularExpression ending(QStringLiteral("\\*(\\.\\w+)"));
-    bool known = false;
-    for (const QString& filter : question.filters)
-        known = known || path.endsWith(ending.match(filter).captured(1), Qt::CaseInsensitive);
-    if (!known)
-        path += ending.match(chosenFilter).captured(1);
-    return path;
-}
 
 // Without a printer Windows' print dialog does not open at all.
 bool askPrinter(QPrinter& printer, QWidget* parent, const PosterMenu::MessageSink& showMessage)
@@ -48,20 +27,19 @@ bool askPrinter(QPrinter& printer, QWidget* parent, const PosterMenu::MessageSin
 } // namespace
 
 PosterMenu::PosterMenu(QWidget* picture, Source source, MessageSink showMessage)
-    : QObject(picture), mPicture(picture), mSource(std::move(source)), mShowMessage(std::move(showMessage)),
-      mSaveDialog(askFile),
+    : QObject(picture), mPicture(picture), mPrint(new QAction(QStringLiteral("Imprimir..."), picture)),
+      mSavePdf(new QAction(QStringLiteral("Salvar PDF..."), picture)),
+      mSavePicture(new QAction(QStringLiteral("Salvar imagem..."), picture)), mSource(std::move(source)),
+      mShowMessage(std::move(showMessage)), mSaveDialog(askSaveFile),
       mPrintDialog([this](QPrinter& printer, QWidget* parent) { return askPrinter(printer, parent, mShowMessage); })
 {
-    auto* print = new QAction(QStringLiteral("Imprimir..."), picture);
-    print->setObjectName(QStringLiteral("actImprimir"));
-    connect(print, &QAction::triggered, this, &PosterMenu::PrintPoster);
-    auto* save = new QAction(QStringLiteral("Salvar PDF..."), picture);
-    save->setObjectName(QStringLiteral("actSalvarPdf"));
-    connect(save, &QAction::triggered, this, &PosterMenu::SavePosterPdf);
-    auto* saveImage = new QAction(QStringLiteral("Salvar imagem..."), picture);
-    saveImage->setObjectName(QStringLiteral("actSalvarImagem"));
-    connect(saveImage, &QAction::triggered, this, &PosterMenu::SavePicture);
-    picture->addActions({print, save, saveImage});
+    mPrint->setObjectName(QStringLiteral("actImprimir"));
+    connect(mPrint, &QAction::triggered, this, &PosterMenu::PrintPoster);
+    mSavePdf->setObjectName(QStringLiteral("actSalvarPdf"));
+    connect(mSavePdf, &QAction::triggered, this, &PosterMenu::SavePosterPdf);
+    mSavePicture->setObjectName(QStringLiteral("actSalvarImagem"));
+    connect(mSavePicture, &QAction::triggered, this, &PosterMenu::SavePicture);
+    picture->addActions({mPrint, mSavePdf, mSavePicture});
     picture->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -99,7 +77,8 @@ void PosterMenu::PrintPoster()
     printer.setDocName(QStringLiteral("Pague com PIX"));
     if (!mPrintDialog(printer, mPicture->window()))
         return;
-    ShowingFailure([&] { PaintPixPoster(printer, code, mSource.colors()); });
+    if (ShowingFailure([&] { PaintPixPoster(printer, code, mSource.colors()); }))
+        HandedOut(mPrint);
 }
 
 void PosterMenu::SavePosterPdf()
@@ -111,10 +90,10 @@ void PosterMenu::SavePosterPdf()
         mSaveDialog(mPicture->window(), {QStringLiteral("Salvar PDF"), QStringLiteral("Pix.pdf"), {QStringLiteral("PDF (*.pdf)")}});
     if (path.isEmpty())
         return;
-    ShowingFailure([&] {
-        WritePixPoster(path, code, PosterPageSize(PosterPage::A4), mSource.colors());
+    if (ShowingFailure([&] { WritePixPoster(path, code, PosterPageSize(PosterPage::A4), mSource.colors()); })) {
+        HandedOut(mSavePdf);
         mShowMessage(QStringLiteral("Cartaz salvo em ") + ShownPath(path));
-    });
+    }
 }
 
 void PosterMenu::SavePicture()
@@ -130,18 +109,25 @@ void PosterMenu::SavePicture()
                                                           {QStringLiteral("Imagem PNG (*.png)"), QStringLiteral("Imagem SVG (*.svg)")}});
     if (path.isEmpty())
         return;
-    ShowingFailure([&] {
-        const QImage printable = PrintablePixPicture(picture);
-        WriteSymbolPicture(PixSymbolPicture(printable), path);
+    if (ShowingFailure([&] { WriteSymbolPicture(PixSymbolPicture(PrintablePixPicture(picture)), path); })) {
+        HandedOut(mSavePicture);
         mShowMessage(QStringLiteral("Imagem salva em ") + ShownPath(path));
-    });
+    }
 }
 
-void PosterMenu::ShowingFailure(const std::function<void()>& action)
+bool PosterMenu::ShowingFailure(const std::function<void()>& action)
 {
     try {
         action();
+        return true;
     } catch (const std::runtime_error& error) {
         mShowMessage(QStringLiteral("Erro: ") + QString::fromUtf8(error.what()));
+        return false;
     }
+}
+
+void PosterMenu::HandedOut(const QAction* action)
+{
+    if (mSource.handedOut)
+        mSource.handedOut(action->text());
 }

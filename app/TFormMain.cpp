@@ -7,6 +7,7 @@
 #include "app/PictureBox.h"
 #include "app/RemainingPanel.h"
 #include "entry/KeySelection.h"
+#include "history/HandOutLog.h"
 #include "pix/Amount.h"
 #include "ui/PaletteRules.h"
 #include "ui/ReadOnlyField.h"
@@ -28,6 +29,9 @@
 namespace {
 
 constexpr QSize kDesignedClientSize(478, 601);
+// The history's status line, below the buttons, as wide as the code.
+constexpr QRect kStatusLine(19, 590, 451, 0);
+constexpr int kStatusLineMargin = 6;
 
 // The button pictures, by picture number.
 constexpr const char* kButtonPictures[] = {
@@ -109,7 +113,8 @@ TFormMain::TFormMain(SettingsFolders folders, RegionalSettings regional, QWidget
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint),
       mSettingsFolders(std::move(folders)),
-      mRegional(std::move(regional))
+      mRegional(std::move(regional)),
+      mHandOutLog(std::make_unique<HandOutLog>(mSettingsFolders.config / kHistoryFileName))
 {
     Q_INIT_RESOURCE(dovrel);
     setWindowTitle(QStringLiteral("Gerador PIX - Dovrel"));
@@ -165,8 +170,14 @@ void TFormMain::CreateControls()
     caption = label(mClient, 16, 201, QStringLiteral("Identificador"));
     EdTEXID = editField(mClient, {83, 198, 166, 21}, QStringLiteral("PED0001 "));
     caption->setBuddy(EdTEXID);
+    EdTEXID->setToolTip(QStringLiteral("Opcional - Cod. Prod/SKU"));
+    // Read-only, and looking so, while "Automático" fills it.
+    makeReadOnlyField(EdTEXID);
+    setFieldReadOnly(EdTEXID, false);
     plTXID = remainingPanel(mClient, 255, 198, QStringLiteral("caracteres restantes do identificador"));
-    label(mClient, 288, 201, QStringLiteral("(Opcional - Cod. Prod/SKU)"), true);
+    chkTxidAutomatico = placed(new QCheckBox(QStringLiteral("A&utomático"), mClient), 288, 200, 84, 17);
+    chkTxidAutomatico->setToolTip(QStringLiteral("Um identificador novo a cada código gerado"));
+    label(mClient, 374, 201, QStringLiteral("(Opcional)"), true);
 
     caption = label(mClient, 50, 228, QStringLiteral("Praça"));
     edCidade = editField(mClient, {83, 225, 166, 21}, QStringLiteral("***"));
@@ -189,6 +200,8 @@ void TFormMain::CreateControls()
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QrCodeImg = placed(new PictureBox(Panel1), 1, 1, 208, 197);
     QrCodeImg->setAccessibleName(QStringLiteral("QrCode do PIX"));
+    btnHistorico = placed(new QPushButton(QStringLiteral("&Histórico..."), mClient), 302, 286, 145, 27);
+    btnHistorico->setToolTip(QStringLiteral("Os códigos entregues em cada dia"));
 
     Button1 = button(mClient, {13, 355, 64, 49}, QStringLiteral(">>"), QStringLiteral("Cria Código PIX"), 1);
     setAltShortcut(Button1, Qt::Key_G);
@@ -224,6 +237,16 @@ void TFormMain::CreateControls()
                      QStringLiteral("Envia e-mail com imagem in-line "), 4);
     Button3 = button(mClient, {394, 540, 73, 45}, QStringLiteral("&Sair"), {}, 3);
 
+    lbSituacaoHistorico = new QLabel(mClient);
+    lbSituacaoHistorico->setWordWrap(true);
+    lbSituacaoHistorico->setTextFormat(Qt::PlainText);
+    lbSituacaoHistorico->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbSituacaoHistorico->setAccessibleName(QStringLiteral("Situação do histórico"));
+    addPaletteRule(lbSituacaoHistorico, [](QPalette& shown) {
+        setThemedTextColor(shown, QPalette::WindowText, QPalette::Window, kProblemTextColor);
+    });
+    lbSituacaoHistorico->hide();
+
     // Enter in a field the user types in leaves it, as Tab would, and presses ">>".
     std::vector<EditField*> typed = mKeyFields;
     typed.insert(typed.end(), {edValorPix, edDescritivo, edPagador, EdTEXID, edCidade});
@@ -241,6 +264,7 @@ void TFormMain::CreateControls()
         {plMarchant, "plMarchant"},
         {EdTEXID, "EdTEXID"},
         {plTXID, "plTXID"},
+        {chkTxidAutomatico, "chkTxidAutomatico"},
         {edCidade, "edCidade"},
         {plCidade, "plCidade"},
         {bevel, "Bevel1"},
@@ -248,6 +272,7 @@ void TFormMain::CreateControls()
         {QrCodeImg, "QrCodeImg"},
         {Button1, "Button1"},
         {btnRecebedor, "btnRecebedor"},
+        {btnHistorico, "btnHistorico"},
         {qrsymbolColor, "qrsymbolColor"},
         {qrBGColor, "qrBGColor"},
         {cbCheckBox, "cbCheckBox"},
@@ -258,6 +283,7 @@ void TFormMain::CreateControls()
         {btnValidar, "btnValidar"},
         {Button4, "Button4"},
         {Button3, "Button3"},
+        {lbSituacaoHistorico, "lbSituacaoHistorico"},
     };
     for (const auto& [control, name] : names)
         control->setObjectName(QLatin1String(name));
@@ -293,12 +319,33 @@ void TFormMain::ConnectHandlers()
 
     connect(Button1, &QPushButton::clicked, this, reported(&TFormMain::Button1Click));
     connect(btnRecebedor, &QPushButton::clicked, this, reported(&TFormMain::EditRecipient));
+    connect(btnHistorico, &QPushButton::clicked, this, reported(&TFormMain::btnHistoricoClick));
+    connect(chkTxidAutomatico, &QCheckBox::toggled, this, &TFormMain::chkTxidAutomaticoClick);
     connect(btnSalvarQrCode, &QPushButton::clicked, this, reported(&TFormMain::btnSalvarQrCodeClick));
     connect(btrnCopyQrCodeCode, &QPushButton::clicked, this, reported(&TFormMain::btrnCopyQrCodeCodeClick));
     connect(btrnCopyQrCodeImg, &QPushButton::clicked, this, reported(&TFormMain::btrnCopyQrCodeImgClick));
     connect(btnValidar, &QPushButton::clicked, this, reported(&TFormMain::btnValidarClick));
     connect(Button4, &QPushButton::clicked, this, reported(&TFormMain::Button4Click));
     connect(Button3, &QPushButton::clicked, this, reported(&TFormMain::Button3Click));
+}
+
+void TFormMain::ShowHistoryStatus(const QString& text)
+{
+    if (text == lbSituacaoHistorico->text())
+        return;
+    lbSituacaoHistorico->setText(text);
+    lbSituacaoHistorico->setAccessibleDescription(text);
+    lbSituacaoHistorico->setVisible(!text.isEmpty());
+    // The client grows below the buttons to hold the text, and is back at its designed size
+    // when there is none.
+    QSize client = kDesignedClientSize;
+    if (!text.isEmpty()) {
+        const int height = lbSituacaoHistorico->heightForWidth(kStatusLine.width());
+        lbSituacaoHistorico->setGeometry(kStatusLine.adjusted(0, 0, 0, height));
+        client.setHeight(std::max(client.height(), kStatusLine.top() + height + kStatusLineMargin));
+    }
+    mClient->setFixedSize(client);
+    fitToScreen(*this, client, false);
 }
 
 void TFormMain::ShowMessage(const QString& text)

@@ -15,10 +15,13 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 class ColorPicker;
+class HandOutLog;
+class QAbstractButton;
 class CurrencyEntryField;
 class QDialog;
 class EditField;
@@ -26,6 +29,7 @@ class MaskedEdit;
 class PictureBox;
 class QCheckBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -39,7 +43,7 @@ inline constexpr const char* kPlaceholderEmail = "fulano@exemplo.com.br";
 class TFormMain : public QWidget {
     Q_OBJECT
 public:
-    // Config.cfg lives in folders.config, Qrcode.png in folders.data.
+    // Config.cfg and the history live in folders.config, Qrcode.png in folders.data.
     explicit TFormMain(SettingsFolders folders = settingsFolders(kApplicationTitle),
                        RegionalSettings regional = RegionalSettings::fromSystem(), QWidget* parent = nullptr);
     // Both in one folder, as a portable copy keeps them.
@@ -53,7 +57,7 @@ public:
     // The window's yes-or-no questions go to sink instead of a message box.
     void SetQuestionSink(UserMessageBox::QuestionSink sink);
 
-    // Runs the window's own modal dialogs ("Dados do recebedor..."); exec() unless set.
+    // Runs the window's own modal dialogs ("Dados do recebedor...", "Histórico..."); exec() unless set.
     using DialogRunner = std::function<int(QDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner);
 
@@ -103,6 +107,8 @@ private slots:
     void btrnCopyQrCodeCodeClick();
     void btrnCopyQrCodeImgClick();
     void btnSalvarQrCodeClick();
+    void btnHistoricoClick();
+    void chkTxidAutomaticoClick(bool checked);
 
     void PagePixChange();
     void edEmailExit();
@@ -113,7 +119,11 @@ private slots:
     void edDescritivoExit();
 
 private:
-    void GeraPix(bool mAviso);
+    // Makes the code of the fields, silently, with a fresh identifier under "Automático".
+    // False, the reason told, when no code was made.
+    bool GeraPix();
+    // Puts a fresh identifier, one the history never handed out, into the field.
+    void TakeFreshTxid();
     // The texts the code is made of: key, description, amount, identifier, name, city.
     QStringList CodeFields() const;
     // Whether the code on screen was made of the fields as they are.
@@ -127,6 +137,12 @@ private:
     // Generates silently after the key check; false when the code on screen is then
     // not that of the fields.
     bool Regenerated();
+    // Every command that hands the code out ends here, once the code went out: the history
+    // keeps the code on screen with the command's caption, and the status line says what
+    // the user must know about the history, or nothing.
+    void HandedOut(const QString& command);
+    void HandedOut(const QAbstractButton* command);
+    void ShowHistoryStatus(const QString& text);
     QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
                            const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
     void RenderQrCodeImage(const QString& mText);
@@ -136,6 +152,8 @@ private:
     // Whether the name and the city are the sample values a first start brings.
     bool RecipientIsSample() const;
     void RunRecipientDialog(RecipientDialog::Occasion occasion);
+    // Runs one of the window's modal dialogs through the runner set, else exec().
+    int RunDialog(QDialog& dialog);
 
     // Entry rules: each gets a typed character before it takes effect and returns
     // what the field takes (a null character drops the key).
@@ -171,6 +189,7 @@ private:
 
     SettingsFolders mSettingsFolders;
     RegionalSettings mRegional;
+    std::unique_ptr<HandOutLog> mHandOutLog;
     UserMessageBox mMessages{this};
     UrlOpener mUrlOpener;
     DialogRunner mDialogRunner;
@@ -205,12 +224,14 @@ private:
     RemainingPanel* plMarchant;
     EditField* EdTEXID;
     RemainingPanel* plTXID;
+    QCheckBox* chkTxidAutomatico;
     EditField* edCidade;
     RemainingPanel* plCidade;
     QFrame* Panel1;
     PictureBox* QrCodeImg;
     QPushButton* Button1;
     QPushButton* btnRecebedor;
+    QPushButton* btnHistorico;
     ColorPicker* qrsymbolColor;
     ColorPicker* qrBGColor;
     QCheckBox* cbCheckBox;
@@ -221,6 +242,8 @@ private:
     QPushButton* btnValidar;
     QPushButton* Button4;
     QPushButton* Button3;
+    // What the user must know about the history, below the buttons; hidden when nothing.
+    QLabel* lbSituacaoHistorico;
 };
 
 template <typename Handler>

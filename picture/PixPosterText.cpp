@@ -39,6 +39,14 @@ std::optional<PixPosterText> PosterTextOf(std::string_view code)
                          QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()))};
 }
 
+QString PaymentSummary(std::string_view code)
+{
+    const auto text = PosterTextOf(code);
+    if (!text)
+        return {};
+    return QStringLiteral("Pix para %1 (%2): %3").arg(text->merchant, text->city, text->amount);
+}
+
 QString BrazilianAmount(std::string_view codeAmount)
 {
     return QString::fromStdString(formatReais(codeAmount).value_or(std::string()));

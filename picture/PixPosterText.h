@@ -22,6 +22,10 @@ struct PixPosterText {
 // Nothing when code is not a complete static payment code.
 std::optional<PixPosterText> PosterTextOf(std::string_view code);
 
+// Whom code pays and how much, as a screen reader says its picture:
+// "Pix para ZEZINHO (CURITIBA): R$ 1,90"; empty when code is not a complete payment code.
+QString PaymentSummary(std::string_view code);
+
 // An amount as the code writes it ("1234.56") in Brazilian form: "R$ 1.234,56".
 QString BrazilianAmount(std::string_view codeAmount);
 

@@ -8,7 +8,14 @@
 void makeReadOnlyField(QLineEdit* field)
 {
     field->setReadOnly(true);
-    addPaletteRule(field, [](QPalette& shown) {
-        setThemedBackground(shown, QPalette::Base, QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+    addPaletteRule(field, [field](QPalette& shown) {
+        if (field->isReadOnly())
+            setThemedBackground(shown, QPalette::Base, QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
     });
+}
+
+void setFieldReadOnly(QLineEdit* field, bool readOnly)
+{
+    field->setReadOnly(readOnly);
+    applyPaletteRules(field);
 }

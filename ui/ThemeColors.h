@@ -7,6 +7,9 @@
 #include <QColor>
 #include <QPalette>
 
+// Dark red, for a problem told in a line of a window rather than in a box.
+inline const QColor kProblemTextColor(0xA0, 0, 0);
+
 // The least contrast at which text counts as readable (WCAG 2, level AA).
 inline constexpr double kReadableContrast = 4.5;
 

@@ -11,23 +11,6 @@
 
 namespace {
 
-// The control's label as a screen reader says it: its accessible name, except for a combo
-// box on Linux, whose name there is its current item and whose label is the control it is
-// labelled by.
-QString heardName(QWidget* control)
-{
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
-    if (!face)
-        return {};
-#ifdef Q_OS_UNIX
-    if (face->role() == QAccessible::ComboBox) {
-        const auto labels = face->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
-    }
-#endif
-    return face->text(QAccessible::Name);
-}
-
 struct HeardControl {
     const char* control;
     QString name;
@@ -52,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardControl{"edChaveAleatoria", "Chave Aleatória", 4},
                       HeardControl{"edChavePixMonitor", "Chave PIX"}, HeardControl{"edValorPix", "Valor PIX"},
                       HeardControl{"edDescritivo", "Descritivo PIX"}, HeardControl{"edPagador", "Merchant"},
-                      HeardControl{"EdTEXID", "Identificador"}, HeardControl{"edCidade", "Praça"},
+                      HeardControl{"EdTEXID", "Identificador"}, HeardControl{"chkTxidAutomatico", "Automático"},
+                      HeardControl{"edCidade", "Praça"},
                       HeardControl{"plMarchant", "caracteres restantes do nome: 18"},
                       HeardControl{"plTXID", "caracteres restantes do identificador: 17"},
                       HeardControl{"plCidade", "caracteres restantes da cidade: 7"},
@@ -61,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardControl{"qrBGColor", "Background"}, HeardControl{"cbCheckBox", "Esticar QrCode"},
                       HeardControl{"EditResultPix", "QrCode Com CRC"}, HeardControl{"Button1", "Cria Código PIX"},
                       HeardControl{"btnValidar", "Abre site de validação PIX"}, HeardControl{"btrnCopyQrCodeCode", "TXT"},
-                      HeardControl{"Button4", "E-mail"}),
+                      HeardControl{"Button4", "E-mail"}, HeardControl{"btnHistorico", "Histórico..."},
+                      HeardControl{"lbSituacaoHistorico", "Situação do histórico"}),
     [](const auto& info) { return std::string(info.param.control); });
 
 TEST_F(FormMainTest, ACounterSaysTheCountItShows)

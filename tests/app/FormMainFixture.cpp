@@ -4,6 +4,7 @@
 #include "platform/ProcessEnd.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -31,6 +32,20 @@ void type(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+QString heardName(QWidget* control)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    if (!face)
+        return {};
+#ifdef Q_OS_UNIX
+    if (face->role() == QAccessible::ComboBox) {
+        const auto labels = face->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
+    }
+#endif
+    return face->text(QAccessible::Name);
 }
 
 void FormMainTest::writeSettings(const QStringList& entries)
@@ -87,6 +102,18 @@ void FormMainTest::takeRandomKey(const QString& key)
     auto* field = find<EditField>("edChaveAleatoria");
     field->setText(key);
     leave(field);
+}
+
+std::filesystem::path FormMainTest::historyPath() const
+{
+    return std::filesystem::path(folder.path().toStdString()) / kHistoryFileName;
+}
+
+std::vector<HistoryCode> FormMainTest::recorded() const
+{
+    if (!std::filesystem::exists(historyPath()))
+        return {};
+    return History(historyPath()).codes();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // handed to `dialogs`, which rejects them unless a test fills and accepts them.
 
 #include "app/TFormMain.h"
+#include "history/History.h"
 #include "tests/support/PrintTo.h"
 
 #include <QColor>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The code of the worked example: CPF key and the default field values.
 inline const QString kExampleCode = QStringLiteral(
@@ -33,6 +35,11 @@ inline const QColor kBlue(0, 0, 255);
 // Types text into widget key by key through the event system; "\b" is Backspace,
 // "\x7f" Delete and "\r" Enter.
 void type(QWidget* widget, const QString& text);
+
+// The control's label as a screen reader says it: its accessible name, except for a combo
+// box on Linux, whose name there is its current item and whose label is the control it is
+// labelled by.
+QString heardName(QWidget* control);
 
 // Public, so that the cases of parameterised tests can drive the window too.
 class FormMainTest : public ::testing::Test {
@@ -57,6 +64,11 @@ public:
     void leave(QWidget* field);
     // Takes key from the random-key page, as a user typing it there and leaving would.
     void takeRandomKey(const QString& key);
+
+    // The history file the window keeps in its settings folder.
+    std::filesystem::path historyPath() const;
+    // The codes that history holds, each with its hand-outs; none while there is no file.
+    std::vector<HistoryCode> recorded() const;
 
     QTemporaryDir folder;
     QStringList messages;

@@ -219,6 +219,7 @@ TEST_P(FailedHandOutTest, SaysWhyAndHandsOutNothing)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages[0].startsWith("Valor inválido: \"1.90\"")) << messages[0].toStdString();
     EXPECT_TRUE(scanned(find("QrCodeImg")->grab().toImage()).isEmpty());
+    EXPECT_TRUE(recorded().empty()) << "the history keeps nothing that did not go out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, FailedHandOutTest, ::testing::ValuesIn(kHandOuts),

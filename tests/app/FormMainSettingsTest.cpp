@@ -17,7 +17,8 @@ namespace {
 
 const QStringList kWritingOrder = {"edChavePix:", "edValorPix:", "edDescritivo:", "edPagador:",
                                    "edCidade:",   "EditResultPix:", "EdTEXID:", "edEmail:",
-                                   "edTelefone:", "edCPF:",      "EdCNPJ:",   "EdCHAVEALEATORIA:"};
+                                   "edTelefone:", "edCPF:",      "EdCNPJ:",   "EdCHAVEALEATORIA:",
+                                   "chkTxidAutomatico:"};
 
 TEST_F(FormMainTest, FirstStartShowsTheDefaultsAndACodeWithoutAnyMessage)
 {
@@ -82,7 +83,7 @@ TEST_F(FormMainTest, AKeyStoredEmptyComesBackAsThePlaceholder)
     EXPECT_EQ(find<EditField>("edDescritivo")->text(), "A  B ");
 }
 
-TEST_F(FormMainTest, ClosingWritesTheTwelveEntriesInWritingOrderAndTheNextStartShowsThem)
+TEST_F(FormMainTest, ClosingWritesTheEntriesInWritingOrderAndTheNextStartShowsThem)
 {
     TFormMain& w = open();
     type(find("edValorPix"), "5");
@@ -140,7 +141,7 @@ TEST_F(FormMainTest, ClosingNamesTheCharactersTheSettingsFileCannotKeep)
     EXPECT_EQ(find<EditField>("edCidade")->text(), kept[2]);
 }
 
-// One locked read-modify-write for all twelve entries, not one per entry.
+// One locked read-modify-write for all the entries, not one per entry.
 TEST_F(FormMainTest, ClosingReplacesTheFileOnce)
 {
     writeSettings({"outraChave: de outro programa"});

@@ -4,13 +4,17 @@
 #include "tests/app/FormMainFixture.h"
 
 #include "app/EditField.h"
+#include "app/HistoryDialog.h"
 #include "app/PictureBox.h"
 #include "app/RecipientDialog.h"
+#include "history/HandOutLog.h"
 #include "tests/support/QrDecodeImage.h"
 #include "tests/support/TextContrast.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -86,6 +90,26 @@ TEST_P(ThemeTest, RecipientDialogStaysReadable)
 
     theme.emplace(GetParam().palette());
     EXPECT_THAT(unreadableTexts(&dialog), IsEmpty());
+}
+
+// A day with a code, its picture shown and a failed export told in the dialog's red.
+TEST_P(ThemeTest, HistoryDialogStaysReadable)
+{
+    HandOutLog log(historyPath());
+    ASSERT_EQ(log.record(kExampleCode.toStdString(), "TXT"), std::nullopt);
+    const ApplicationPalette theme(GetParam().palette());
+    HistoryDialog dialog(log);
+    ASSERT_TRUE(QDir(folder.path()).mkdir("pasta.csv"));
+    dialog.SetSaveDialog([this](QWidget*, const SaveFileQuestion&) { return folder.filePath("pasta.csv"); });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.findChild<QPushButton*>("btnMostrarQr")->click();
+    dialog.findChild<QPushButton*>("btnExportar")->click();
+    ASSERT_TRUE(dialog.findChild<QLabel*>("lbAviso")->isVisible());
+    EXPECT_THAT(unreadableTexts(&dialog), IsEmpty());
+    const auto decoded = decodeImage(dialog.findChild<PictureBox*>("imgQrCode")->grab().toImage());
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(decoded[0].bytes), kExampleCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ThemeTest,

@@ -2,7 +2,9 @@
 // (app_window_scaled_* run these cases again on small virtual screens).
 #include "tests/app/FormMainFixture.h"
 
+#include "app/HistoryDialog.h"
 #include "app/RecipientDialog.h"
+#include "history/HandOutLog.h"
 #include "tests/support/ScrolledIntoView.h"
 #include "ui/ScreenFit.h"
 
@@ -92,6 +94,19 @@ TEST_F(FormMainTest, RecipientDialogOpensInsideTheScreen)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(freeArea(dialog).contains(dialog.frameGeometry()));
+    EXPECT_GE(dialog.width(), dialog.minimumSizeHint().width());
+    EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+}
+
+TEST_F(FormMainTest, HistoryDialogOpensInsideTheScreen)
+{
+    TFormMain& window = open();
+    HandOutLog log(historyPath());
+    HistoryDialog dialog(log, &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(freeArea(dialog).contains(dialog.frameGeometry()))
+        << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
     EXPECT_GE(dialog.width(), dialog.minimumSizeHint().width());
     EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
 }

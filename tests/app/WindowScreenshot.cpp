@@ -1,9 +1,13 @@
-// Renders the main window as it opens on a first start, or the e-mail window, and saves the
-// picture; POINTS sets the system font's size:
+// Renders the main window as it opens on a first start, the e-mail window, or "Histórico..."
+// on a day of three codes, and saves the picture; POINTS sets the system font's size:
 //   dovrel_window_screenshot docs/main-window.png
 //   dovrel_window_screenshot /tmp/mail.png mail 12
+//   dovrel_window_screenshot /tmp/history.png history
+#include "app/HistoryDialog.h"
 #include "app/TFormMain.h"
+#include "history/HandOutLog.h"
 #include "mail/window/TFormSendMail.h"
+#include "pix/PixPayload.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,8 +32,9 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     const bool mail = argc >= 3 && std::strcmp(argv[2], "mail") == 0;
-    if (argc < 2 || argc > 4 || (argc >= 3 && !mail)) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [mail [POINTS]]\n", argv[0]);
+    const bool history = argc >= 3 && std::strcmp(argv[2], "history") == 0;
+    if (argc < 2 || argc > 4 || (argc >= 3 && !mail && !history)) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [mail|history [POINTS]]\n", argv[0]);
         return 2;
     }
     if (argc == 4) {
@@ -45,6 +50,20 @@ int main(int argc, char* argv[])
         code.fill(Qt::white);
         TFormSendMail window(QStringLiteral("000201"), code, settings.path().toStdString());
         window.setMessageSink(report);
+        picture = shown(window);
+    } else if (history) {
+        HandOutLog log(std::filesystem::path(settings.path().toStdString()) / kHistoryFileName);
+        const struct {
+            const char* amount;
+            const char* description;
+            const char* txid;
+            const char* command;
+        } sales[] = {{"25,50", "CAFE E PAO DE QUEIJO", "PED1", "TXT"}, {"0", "", "***", "QR"}, {"7,00", "PAO", "PED2", "E-mail"}};
+        for (const auto& sale : sales)
+            log.record(CompletaPix(MontaPixRapido("12345678909", sale.description, sale.amount, sale.txid, "LOJA DO ZE",
+                                                  "CURITIBA", RegionalSettings::brazilian())),
+                       sale.command);
+        HistoryDialog window(log);
         picture = shown(window);
     } else {
         TFormMain window(settings.path().toStdString(), RegionalSettings::brazilian());
