@@ -1,6 +1,7 @@
 // The history at a shop's scale: a year of 100,000 codes, one busy day of 500 among them.
 // Recording one hand-out (on the disk before it returns), opening the busy day, and the
 // year's CSV.
+#include "app/HistoryTableModel.h"
 #include "history/History.h"
 #include "history/HistoryCsv.h"
 #include "pix/PixPayload.h"
@@ -103,14 +104,20 @@ void recordHandOut(benchmark::State& state)
     }
 }
 
+// As "Histórico..." opens a day: the history opened, the day read into the window's model and
+// every cell's text asked for, as the table asks for those it shows.
 void openBusyDay(benchmark::State& state)
 {
     const fs::path& file = yearHistory();
     for (auto _ : state) {
         History history(file);
-        const auto codes = history.codes(kBusyDay, kBusyDay);
-        benchmark::DoNotOptimize(historyTotals(codes));
-        if (codes.size() < static_cast<std::size_t>(kBusyDayCodes))
+        HistoryTableModel model;
+        model.SetCodes(history.codes(kBusyDay, kBusyDay));
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                benchmark::DoNotOptimize(model.data(model.index(row, column)));
+        benchmark::DoNotOptimize(historyTotals(model.Codes()));
+        if (model.rowCount() < kBusyDayCodes)
             state.SkipWithError("the busy day is not there");
     }
 }

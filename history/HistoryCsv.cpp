@@ -10,23 +10,24 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader = "Data;Hora;Valor;Descrição;Identificador;Situação;Chave;Tipo de chave;Nome;"
                                      "Cidade;Entregas;Código";
 
-// A text field: quoted when it holds a separator, a quote or a line break; and a text that a
-// spreadsheet would run as a formula gets an apostrophe in front, so "=HYPERLINK(...)" stays text.
-std::string textField(std::string_view text)
+// Appends a text field: quoted when it holds a separator, a quote or a line break; and a text
+// that a spreadsheet would run as a formula gets an apostrophe in front, so "=HYPERLINK(...)"
+// stays text.
+void appendText(std::string& csv, std::string_view text)
 {
-    std::string field;
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        field += '\'';
-    field += text;
-    if (field.find_first_of(";\"\r\n") == std::string::npos)
-        return field;
-    std::string quoted = "\"";
-    for (const char character : field) {
+    const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    const bool quoted = text.find_first_of(";\"\r\n") != std::string_view::npos;
+    if (quoted)
+        csv += '"';
+    if (formula)
+        csv += '\'';
+    for (const char character : text) {
         if (character == '"')
-            quoted += '"';
-        quoted += character;
+            csv += '"';
+        csv += character;
     }
-    return quoted + '"';
+    if (quoted)
+        csv += '"';
 }
 
 // "18/12/2026" and "14:32:00" of "2026-12-18T14:32:00-03:00".
@@ -47,18 +48,27 @@ std::string historyCsv(const std::vector<HistoryCode>& codes)
 {
     const RegionalSettings brazilian = RegionalSettings::brazilian();
     std::string csv(kByteOrderMark);
+    csv.reserve(codes.size() * 320);
     csv += kHeader;
     csv += "\r\n";
     for (const HistoryCode& code : codes) {
         const std::string_view at = code.handOuts.empty() ? std::string_view() : code.handOuts.front().at;
-        for (const std::string& field :
-             {dateOf(at), timeOf(at), code.amount ? formatAmount(*code.amount, brazilian) : std::string(),
-              textField(code.description), textField(code.txid), textField(code.situation), textField(code.key),
-              textField(code.keyKind), textField(code.name), textField(code.city), std::to_string(code.handOuts.size()),
-              textField(code.code)})
-            csv += field + ';';
-        csv.back() = '\r';
-        csv += '\n';
+        csv += dateOf(at);
+        csv += ';';
+        csv += timeOf(at);
+        csv += ';';
+        if (code.amount)
+            csv += formatAmount(*code.amount, brazilian);
+        for (const std::string* text : {&code.description, &code.txid, &code.situation, &code.key, &code.keyKind,
+                                        &code.name, &code.city}) {
+            csv += ';';
+            appendText(csv, *text);
+        }
+        csv += ';';
+        csv += std::to_string(code.handOuts.size());
+        csv += ';';
+        appendText(csv, code.code);
+        csv += "\r\n";
     }
     return csv;
 }

@@ -13,7 +13,8 @@ namespace {
 // file of any earlier version must keep its way to the newest.
 constexpr auto kMigrations = std::to_array<std::string_view>({
     // 1: the codes handed out, each once, and each time one went out. Times are local with
-    // their offset, as the user read them, and in UTC to order them; the local day groups them.
+    // their offset, as the user read them, and in UTC to order them; the local day groups them,
+    // and its index holds all a day's reading needs of a hand-out.
     R"(
     CREATE TABLE codes(
         id INTEGER PRIMARY KEY,
@@ -33,7 +34,7 @@ constexpr auto kMigrations = std::to_array<std::string_view>({
         local_time TEXT NOT NULL,
         local_day TEXT NOT NULL,
         command TEXT NOT NULL);
-    CREATE INDEX hand_outs_by_day ON hand_outs(local_day, utc_ms);
+    CREATE INDEX hand_outs_by_day ON hand_outs(local_day, utc_ms, id, code_id, local_time, command);
     CREATE INDEX hand_outs_by_code ON hand_outs(code_id);
     )",
 });
