@@ -1,8 +1,7 @@
 #pragma once
 // What the history's tests share: a fresh folder per test, codes made as the window makes them,
 // and a plain look into the file with SQLite itself.
-#include "pix/PixPayload.h"
-#include "pix/RegionalSettings.h"
+#include "tests/history/HistoryTestCode.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -37,14 +36,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-// A complete code as the window makes it; amount "0" leaves it to the payer.
-inline std::string historyTestCode(const std::string& key, const std::string& amount, const std::string& description = "",
-                                   const std::string& txid = "***")
-{
-    return CompletaPix(
-        MontaPixRapido(key, description, amount, txid, "LOJA DO ZE", "CURITIBA", RegionalSettings::brazilian()));
-}
 
 // The first column of the first row of sql, run on file by SQLite itself; "" for no row.
 inline std::string sqliteAnswer(const std::filesystem::path& file, const std::string& sql)

@@ -2,7 +2,7 @@
 //   history_writer FILE PREFIX COUNT   records COUNT codes (COUNT 0: until killed), printing
 //                                      each one's number once it is recorded
 #include "history/HandOutLog.h"
-#include "tests/history/HistoryTestSupport.h"
+#include "tests/history/HistoryTestCode.h"
 
 #include <cstdlib>
 #include <iostream>
