@@ -70,5 +70,8 @@ fs::path userDataFolder(const std::string& applicationName)
 // system and administrators).
 bool makeOneFolderForUser(const fs::path& folder)
 {
-    return ::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
+    // A file of that name "already exists" too, and is no folder to write in.
+    std::error_code error;
+    return ::CreateDirectoryW(folder.c_str(), nullptr)
+           || (::GetLastError() == ERROR_ALREADY_EXISTS && fs::is_directory(folder, error));
 }

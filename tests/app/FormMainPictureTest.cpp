@@ -110,8 +110,11 @@ TEST_F(FormMainTest, SavingWritesARealPngBesideTheProgram)
               find<PictureBox>("QrCodeImg")->Picture().convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(messages, QStringList(2, "Imagem do QrCode salva na pasta do programa"));
 
-    file.close(); // Windows removes no open file
-    ASSERT_TRUE(QDir(folder.path()).removeRecursively());
+    // A folder where the picture goes: the folder itself stays, as the history the window keeps
+    // open there does (and Windows removes no open file).
+    file.close();
+    ASSERT_TRUE(QFile::remove(file.fileName()));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Qrcode.png")));
     EXPECT_THROW(w.SaveQrCodePicture(), std::runtime_error);
 }
 

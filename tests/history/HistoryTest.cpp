@@ -245,8 +245,10 @@ TEST_F(HistoryTest, ASecondDamagedFileTheSameSecondGetsANameOfItsOwn)
 {
     for (int round = 0; round < 2; ++round) {
         writeText(folder.file());
-        HandOutLog log(folder.file());
-        ASSERT_TRUE(log.record(historyTestCode("12345678909", "1"), "TXT"));
+        {
+            HandOutLog log(folder.file());
+            ASSERT_TRUE(log.record(historyTestCode("12345678909", "1"), "TXT"));
+        } // closed: Windows removes no open file
         fs::remove(folder.file());
         fs::remove(folder.path() / "Historico.db-wal");
         fs::remove(folder.path() / "Historico.db-shm");
