@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,7 +28,12 @@ namespace {
 
 // The picture box holds a symbol of any code the window makes at 3 pixels a module.
 constexpr QSize kPictureSize(208, 208);
-constexpr int kTableMinimumWidth = 440;
+// The table scrolls sideways below its preferred width, so the dialog fits a scaled small
+// screen; it opens at the preferred width where there is room.
+constexpr int kTableMinimumWidth = 280;
+constexpr int kPreferredWidth = 680;
+// Room left around the dialog for its frame and title bar.
+constexpr QSize kFrameAllowance(16, 40);
 constexpr int kTableMinimumRows = 8;
 constexpr const char* kPictureHint = "Mostrar QR (Enter) mostra aqui o QrCode do código escolhido";
 
@@ -121,6 +127,8 @@ HistoryDialog::HistoryDialog(HandOutLog& log, QWidget* parent)
     layout->addWidget(lbTotais);
     layout->addWidget(lbAviso);
     layout->addLayout(buttonRow);
+    const QSize room = screen()->availableGeometry().size() - kFrameAllowance;
+    resize(QSize(kPreferredWidth, sizeHint().height()).boundedTo(room).expandedTo(minimumSizeHint()));
 
     for (const auto& [control, name] : {
              std::pair<QObject*, const char*>{edDia, "edDia"},
