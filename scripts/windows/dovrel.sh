@@ -1,9 +1,44 @@
 # Dovrel itself into build-windows/, with the test suites, run by ctest under Wine. Sourced by
 # windows.sh, after the libraries' recipes have set their prefixes.
 
+# build-windows/fonts.conf: the fontconfig of every Wine the tests run. Wine offers the fonts
+# fontconfig lists, and draws a family it lacks (Tahoma, the windows' dialog font; Arial) with
+# the one fontconfig prefers for "sans": with the machine's configuration, every size the tests
+# measure hung on what else was installed (with Ghostscript's fonts the e-mail window's content
+# grew taller). It lists the fonts of $test_font_package alone, with a cache of its own.
+write_font_config() {
+  local build="$1"
+  rm -rf "$build/fonts" "$build/fontconfig-cache"
+  mkdir -p "$build/fonts"
+  dpkg-query -L "$test_font_package" | grep -E '\.(ttf|otf)$' | xargs ln -s -t "$build/fonts"
+  cat >"$build/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<!-- Written by scripts/windows.sh: the fonts Wine gives the Windows tests. -->
+<fontconfig>
+  <dir>$build/fonts</dir>
+  <cachedir>$build/fontconfig-cache</cachedir>
+  <alias><family>sans</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>
+  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+  <match target="pattern"><edit name="antialias" mode="assign"><bool>true</bool></edit></match>
+</fontconfig>
+CONF
+  # Wine reads fontconfig's caches of the folders and never writes them: made here.
+  FONTCONFIG_FILE="$build/fonts.conf" fc-cache "$build/fonts"
+  # The prefix's registry keeps the fonts Wine once found, which it loads again while their files
+  # stay: a prefix that names fonts from elsewhere (made before fonts.conf, or by a Wine run
+  # without it) goes, and wineboot makes it afresh.
+  if [ -f "$build/wine-prefix/system.reg" ] &&
+     sed -n 's/^"[^"]*"="Z:\(.*\)"$/\1/p' "$build/wine-prefix/system.reg" | sed 's|\\\\|/|g' |
+       grep -vF "$build/fonts/" >/dev/null; then
+    rm -rf "$build/wine-prefix"
+  fi
+}
+
 # build-windows/wine-run: runs a built program under Wine with the DLLs of the libraries and
-# of mingw on its path, in a Wine prefix of the build's own. build-windows/wine-test-run, ctest's
-# emulator, runs it with the program's output through files.
+# of mingw on its path, in a Wine prefix of the build's own, with the fonts of fonts.conf.
+# build-windows/wine-test-run, ctest's emulator, runs it with the program's output through files.
 write_wine_runner() {
   local build="$1" path="" folder
   shift
@@ -17,6 +52,8 @@ write_wine_runner() {
 # builder: the shortcuts the installer makes stay in the prefix, out of Linux's menus, and
 # their icons are not held open while the uninstaller removes them.
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEPATH='$path'
+# The fonts of fonts.conf alone, whatever else this machine has.
+export FONTCONFIG_FILE="$build/fonts.conf"
 # A Brazilian Windows: Portuguese (Brazil), Windows-1252, the decimal comma.
 export LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8
 exec wine "\$@"
@@ -53,6 +90,7 @@ build_dovrel() {
     cp -u /usr/share/qt6/translations/qtbase_*.qm "$qt_prefix/translations/"
   fi
   mkdir -p "$build"
+  write_font_config "$build"
   write_wine_runner "$build" "${dll_folders[@]}"
   # dovrel-cli.exe is compared with the Linux build's dovrel-cli, which scripts/build.sh makes
   # (CI builds for Windows beside it; scripts/test-windows.sh builds it before the tests).

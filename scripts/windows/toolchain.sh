@@ -5,11 +5,15 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
+# The only fonts Wine gives the tests (write_font_config lists these alone).
+test_font_package=fonts-dejavu-core
+
 # fonts-wine: Wine's own fonts, without which Windows programs draw some letters blank.
+# fontconfig: fc-cache, for the tests' fonts.
 install_packages() {
   local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis
                   dpkg-dev cmake ninja-build ccache qt6-base-dev qt6-base-dev-tools librsvg2-bin icoutils
-                  zip unzip xvfb xauth xdotool qt6-translations-l10n)
+                  zip unzip xvfb xauth xdotool qt6-translations-l10n "$test_font_package" fontconfig)
   local missing=() p
   for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
