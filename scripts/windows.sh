@@ -8,7 +8,7 @@
 #   scripts/windows.sh toolchain        only the toolchain's packages and the Brazilian locale
 #   scripts/windows.sh sources          the toolchain and the libraries' sources (nothing built)
 #   scripts/windows.sh libraries        the toolchain and the cached libraries
-#   scripts/windows.sh library NAME     the toolchain and one library (qt, curl, googletest, zxing, qrcodegen)
+#   scripts/windows.sh library NAME     the toolchain and one library (qt, curl, sqlite, googletest, zxing, qrcodegen)
 #
 # DOVREL_WINDOWS_QT=OFF builds only the Qt-free libraries and their tests. DOVREL_SOURCES names
 # a folder of upstream tarballs with a SHA256SUMS file (default ../shared/sources beside the
@@ -33,6 +33,7 @@ build_libraries() {
   build_googletest
   build_qrcodegen
   build_zxing
+  build_sqlite
   [ "$with_qt" = ON ] || return 0
   build_curl
   build_qt
