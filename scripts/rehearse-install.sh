@@ -13,12 +13,13 @@ codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
 base="$cache/$codename-minbase.tar"
 archives="$cache/archives"
 
-# Install step | the tools the commands that run it use next | what the step runs.
+# Install step | the tools the commands that run it use next (a command, or a file by its path) |
+# what the step runs.
 steps=(
-  "scripts/install-deps.sh|cmake ninja c++ clang++ pkg-config rsvg-convert lintian pdftoppm qrencode dbus-run-session|scripts/install-deps.sh"
+  "scripts/install-deps.sh|cmake ninja c++ clang++ pkg-config rsvg-convert lintian pdftoppm qrencode dbus-run-session /usr/include/sqlite3.h|scripts/install-deps.sh"
   "scripts/install-browser-deps.sh|chromium npm|scripts/install-browser-deps.sh tests/browser/package.json tests/browser/package-lock.json"
   "scripts/install-web-deps.sh|emcc emcmake cmake ninja rsvg-convert esbuild|scripts/install-web-deps.sh"
-  "scripts/windows.sh toolchain|x86_64-w64-mingw32-g++-posix wine makensis xvfb-run cmake|scripts/windows.sh scripts/windows"
+  "scripts/windows.sh toolchain|x86_64-w64-mingw32-g++-posix wine makensis xvfb-run cmake tclsh cc make fc-cache|scripts/windows.sh scripts/windows"
 )
 
 [ "$(id -u)" -eq 0 ] || { echo "rehearse-install.sh: chroot needs root" >&2; exit 1; }
@@ -55,7 +56,8 @@ SOURCES
   rm -rf "$work"
 }
 
-# rehearse STEP TOOLS: runs STEP as root in a fresh bare root, then looks for each tool.
+# rehearse STEP TOOLS: runs STEP as root in a fresh bare root, then looks for each tool (a path:
+# for that file).
 rehearse() {
   local step="$1" tools="$2" work status=0
   work="$(mktemp -d "$cache/run.XXXXXX")"
@@ -82,7 +84,9 @@ rehearse() {
     mount --bind "$4" "$root/var/cache/apt/archives"
     chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       ${NODE_EXTRA_CA_CERTS:+NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt} \
-      /bin/bash -euo pipefail -c "cd /dovrel && $step && for tool in $tools; do command -v \$tool >/dev/null || { echo \"missing after the step: \$tool\"; exit 1; }; done"
+      /bin/bash -euo pipefail -c "cd /dovrel && $step && for tool in $tools; do
+        if [[ \$tool == /* ]]; then [ -e \$tool ]; else command -v \$tool >/dev/null; fi ||
+          { echo \"missing after the step: \$tool\"; exit 1; }; done"
   ' rehearse "$work/root" "$step" "$tools" "$archives" >"$work/log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     echo "FAILED on a bare $codename: $step (exit $status)"
