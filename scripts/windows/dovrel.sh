@@ -31,7 +31,7 @@ CONF
   # without it) goes, and wineboot makes it afresh.
   if [ -f "$build/wine-prefix/system.reg" ] &&
      sed -n 's/^"[^"]*"="Z:\(.*\)"$/\1/p' "$build/wine-prefix/system.reg" | sed 's|\\\\|/|g' |
-       grep -qvF "$build/fonts/"; then
+       grep -vF "$build/fonts/" >/dev/null; then
     rm -rf "$build/wine-prefix"
   fi
 }

@@ -5,7 +5,7 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 
-# The fonts Wine gives the tests beside its own (write_font_config lists only these).
+# The only fonts Wine gives the tests (write_font_config lists these alone).
 test_font_package=fonts-dejavu-core
 
 # fonts-wine: Wine's own fonts, without which Windows programs draw some letters blank.
