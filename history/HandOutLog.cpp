@@ -6,16 +6,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-std::string shown(const std::filesystem::path& file)
-{
-    const std::u8string text = file.u8string();
-    return {text.begin(), text.end()};
-}
-
-} // namespace
-
 HandOutLog::HandOutLog(std::filesystem::path file) : mFile(std::move(file)) {}
 
 HandOutLog::~HandOutLog() = default;
@@ -24,7 +14,7 @@ History& HandOutLog::history()
 {
     if (!mHistory) {
         if (!makePrivateFolder(mFile.parent_path()))
-            throw std::runtime_error("Não foi possível criar a pasta do histórico " + shown(mFile.parent_path()) + '.');
+            throw std::runtime_error("Não foi possível criar a pasta do histórico " + shownPath(mFile.parent_path()) + '.');
         mHistory = std::make_unique<History>(mFile);
     }
     return *mHistory;
@@ -37,7 +27,7 @@ std::optional<std::string> HandOutLog::record(std::string_view code, std::string
         kept.record(code, command);
         if (kept.setAside() && !mSetAsideTold) {
             mSetAsideTold = true;
-            return "O histórico estava danificado e foi guardado em " + shown(*kept.setAside())
+            return "O histórico estava danificado e foi guardado em " + shownPath(*kept.setAside())
                    + "; um novo histórico começou.";
         }
         return std::nullopt;

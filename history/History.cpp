@@ -23,12 +23,6 @@ namespace {
 // any write takes, short enough that a hung writer does not hang a sale for long.
 constexpr int kBusyTimeoutMs = 10'000;
 
-std::string shown(const fs::path& file)
-{
-    const std::u8string text = file.u8string();
-    return {text.begin(), text.end()};
-}
-
 // What went wrong, as the user can act on it.
 std::string reasonOf(const SqliteError& error)
 {
@@ -56,14 +50,14 @@ std::string reasonOf(const SqliteError& error)
 
 std::runtime_error unusable(const fs::path& file, const std::string& reason)
 {
-    return std::runtime_error("Não foi possível usar o histórico " + shown(file) + ": " + reason + '.');
+    return std::runtime_error("Não foi possível usar o histórico " + shownPath(file) + ": " + reason + '.');
 }
 
 // The first free name beside file for setting it aside now:
 // "Historico.db.corrompido-2026-12-18-143200", then "...-143200-2" and on.
 fs::path asideName(const fs::path& file)
 {
-    const std::string base = shown(file) + ".corrompido-" + localStampNow().fileTime;
+    const std::string base = shownPath(file) + ".corrompido-" + localStampNow().fileTime;
     fs::path candidate = fs::u8path(base);
     std::error_code error;
     for (int number = 2; fs::exists(fs::symlink_status(candidate, error)); ++number)
@@ -100,6 +94,12 @@ struct History::Statements {
     SqliteStatement txid;
     SqliteStatement handOutsOfDays;
 };
+
+std::string shownPath(const fs::path& file)
+{
+    const std::u8string text = file.u8string();
+    return {text.begin(), text.end()};
+}
 
 HistoryTotals historyTotals(const std::vector<HistoryCode>& codes)
 {

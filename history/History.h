@@ -17,6 +17,9 @@ class SqliteStatement;
 
 inline constexpr const char* kHistoryFileName = "Historico.db";
 
+// file as the history's messages name it: UTF-8 on every system.
+std::string shownPath(const std::filesystem::path& file);
+
 // What a code became; each a word the user reads.
 inline constexpr const char* kSituationHandedOut = "entregue";
 
