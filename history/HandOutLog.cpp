@@ -20,11 +20,11 @@ History& HandOutLog::history()
     return *mHistory;
 }
 
-std::optional<std::string> HandOutLog::record(std::string_view code, std::string_view command)
+std::optional<std::string> HandOutLog::record(std::string_view code, std::string_view command, bool awaitingPayment)
 {
     try {
         History& kept = history();
-        kept.record(code, command);
+        kept.record(code, command, History::Clock::now(), awaitingPayment);
         if (kept.setAside() && !mSetAsideTold) {
             mSetAsideTold = true;
             return "O histórico estava danificado e foi guardado em " + shownPath(*kept.setAside())

@@ -17,9 +17,10 @@ public:
     explicit HandOutLog(std::filesystem::path file);
     ~HandOutLog();
 
-    // Records that code went out by command. What the user must then be told: nothing when it
-    // was recorded; where a damaged history went when one was set aside; why it was not recorded.
-    std::optional<std::string> record(std::string_view code, std::string_view command);
+    // Records that code went out by command (awaitingPayment: with a payment account set up).
+    // What the user must then be told: nothing when it was recorded; where a damaged history
+    // went when one was set aside; why it was not recorded.
+    std::optional<std::string> record(std::string_view code, std::string_view command, bool awaitingPayment = false);
 
     // A fresh transaction identifier, never one the history holds (when it can be read).
     std::string freshTxid();

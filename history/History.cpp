@@ -1,6 +1,7 @@
 #include "history/History.h"
 
 #include "history/HistorySchema.h"
+#include "history/HistoryStatements.h"
 #include "history/LocalStamp.h"
 #include "history/Sqlite.h"
 
@@ -74,26 +75,35 @@ std::optional<Amount> amountOfCode(const BrCode& code)
 
 } // namespace
 
-struct History::Statements {
-    explicit Statements(sqlite3* database)
-        : insertCode(database, "INSERT INTO codes(code, pix_key, key_kind, amount_cents, name, city, description, txid) "
-                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(code) DO NOTHING"),
-          codeId(database, "SELECT id FROM codes WHERE code = ?1"),
-          insertHandOut(database, "INSERT INTO hand_outs(code_id, utc_ms, local_time, local_day, command) "
-                                  "VALUES(?1, ?2, ?3, ?4, ?5)"),
-          txid(database, "SELECT 1 FROM codes WHERE txid = ?1 LIMIT 1"),
-          handOutsOfDays(database,
-                         "SELECT c.id, c.code, c.pix_key, c.key_kind, c.amount_cents, c.name, c.city, c.description, "
-                         "c.txid, h.local_time, h.command FROM hand_outs h JOIN codes c ON c.id = h.code_id "
-                         "WHERE h.local_day BETWEEN ?1 AND ?2 ORDER BY h.local_day, h.utc_ms, h.id")
-    {
-    }
-    SqliteStatement insertCode;
-    SqliteStatement codeId;
-    SqliteStatement insertHandOut;
-    SqliteStatement txid;
-    SqliteStatement handOutsOfDays;
-};
+History::Statements::Statements(sqlite3* database)
+    : insertCode(database, "INSERT INTO codes(code, pix_key, key_kind, amount_cents, name, city, description, txid, "
+                           "awaiting) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+                           "ON CONFLICT(code) DO UPDATE SET awaiting = MAX(awaiting, excluded.awaiting)"),
+      codeId(database, "SELECT id FROM codes WHERE code = ?1"),
+      codeText(database, "SELECT code FROM codes WHERE id = ?1"),
+      insertHandOut(database, "INSERT INTO hand_outs(code_id, utc_ms, local_time, local_day, command) "
+                              "VALUES(?1, ?2, ?3, ?4, ?5)"),
+      txid(database, "SELECT 1 FROM codes WHERE txid = ?1 LIMIT 1"),
+      handOutsOfDays(database,
+                     "SELECT c.id, c.code, c.pix_key, c.key_kind, c.amount_cents, c.name, c.city, c.description, "
+                     "c.txid, h.local_time, h.command, c.awaiting FROM hand_outs h JOIN codes c ON c.id = h.code_id "
+                     "WHERE h.local_day BETWEEN ?1 AND ?2 ORDER BY h.local_day, h.utc_ms, h.id"),
+      codesOfTxid(database, "SELECT id FROM codes WHERE txid = ?1"),
+      unpaidCodesOfTxidAndAmount(database, "SELECT c.id FROM codes c WHERE c.txid = ?1 AND c.amount_cents = ?2 "
+                                           "AND NOT EXISTS(SELECT 1 FROM payments p WHERE p.code_id = c.id)"),
+      unpaidCodesOfAmountHandedOutBetween(
+          database, "SELECT c.id FROM codes c WHERE c.amount_cents = ?1 "
+                    "AND EXISTS(SELECT 1 FROM hand_outs h WHERE h.code_id = c.id AND h.utc_ms BETWEEN ?2 AND ?3) "
+                    "AND NOT EXISTS(SELECT 1 FROM payments p WHERE p.code_id = c.id)"),
+      insertPayment(database, "INSERT INTO payments(end_to_end_id, amount_cents, txid, time, utc_ms, payer_message, "
+                              "code_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(end_to_end_id) DO NOTHING"),
+      paymentsOfCode(database, "SELECT end_to_end_id, amount_cents, txid, time, utc_ms, payer_message FROM payments "
+                               "WHERE code_id = ?1 ORDER BY utc_ms, id"),
+      readUntil(database, "SELECT until_utc_ms FROM payment_readings WHERE account = ?1"),
+      setReadUntil(database, "INSERT INTO payment_readings(account, until_utc_ms) VALUES(?1, ?2) "
+                             "ON CONFLICT(account) DO UPDATE SET until_utc_ms = excluded.until_utc_ms")
+{
+}
 
 std::string shownPath(const fs::path& file)
 {
@@ -103,7 +113,14 @@ std::string shownPath(const fs::path& file)
 
 HistoryTotals historyTotals(const std::vector<HistoryCode>& codes)
 {
-    return {static_cast<int>(codes.size()), 0, Amount{}};
+    HistoryTotals totals{static_cast<int>(codes.size()), 0, Amount{}};
+    for (const HistoryCode& code : codes) {
+        if (!code.payments.empty())
+            ++totals.paid;
+        for (const Payment& payment : code.payments)
+            totals.received.centavos += payment.amount.centavos;
+    }
+    return totals;
 }
 
 History::History(fs::path file) : mFile(std::move(file))
@@ -163,17 +180,16 @@ void History::setAsideAndReopen()
     open();
 }
 
-template <typename Work>
-auto History::guarded(Work&& work) -> decltype(work())
+void History::guard(const std::function<void()>& work)
 {
     try {
         try {
-            return work();
+            work();
         } catch (const SqliteError& error) {
             if (!error.damaged() || mSetAside)
                 throw;
             setAsideAndReopen();
-            return work();
+            work();
         }
     } catch (const SqliteError& error) {
         throw unusable(mFile, reasonOf(error));
@@ -182,7 +198,7 @@ auto History::guarded(Work&& work) -> decltype(work())
     }
 }
 
-void History::record(std::string_view code, std::string_view command, Clock::time_point at)
+void History::record(std::string_view code, std::string_view command, Clock::time_point at, bool awaitingPayment)
 {
     const BrCode read = readBrCode(code);
     const LocalStamp stamp = localStampAt(at);
@@ -200,6 +216,7 @@ void History::record(std::string_view code, std::string_view command, Clock::tim
             .bind(6, read.city)
             .bind(7, read.description)
             .bind(8, read.referenceLabel)
+            .bind(9, std::int64_t{awaitingPayment})
             .run();
         statements.codeId.bind(1, code);
         if (!statements.codeId.step())
@@ -222,6 +239,7 @@ std::vector<HistoryCode> History::codes(std::string_view firstDay, std::string_v
         SqliteStatement& query = opened().handOutsOfDays;
         query.bind(1, firstDay).bind(2, lastDay.empty() ? std::string_view("9999-12-31") : lastDay);
         std::vector<HistoryCode> codes;
+        std::vector<std::int64_t> ids;
         std::unordered_map<std::int64_t, std::size_t> placeOf;
         try {
             while (query.step()) {
@@ -237,6 +255,9 @@ std::vector<HistoryCode> History::codes(std::string_view firstDay, std::string_v
                     kept.city = query.text(6);
                     kept.description = query.text(7);
                     kept.txid = query.text(8);
+                    if (query.number(11) != 0)
+                        kept.situation = kSituationAwaiting;
+                    ids.push_back(query.number(0));
                 }
                 codes[place->second].handOuts.push_back({query.text(9), query.text(10)});
             }
@@ -245,6 +266,11 @@ std::vector<HistoryCode> History::codes(std::string_view firstDay, std::string_v
             throw;
         }
         query.reset();
+        for (std::size_t place = 0; place < codes.size(); ++place) {
+            codes[place].payments = opened().paymentsOfCodeId(ids[place]);
+            if (!codes[place].payments.empty())
+                codes[place].situation = kSituationPaid;
+        }
         return codes;
     });
 }

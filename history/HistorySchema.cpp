@@ -37,6 +37,29 @@ constexpr auto kMigrations = std::to_array<std::string_view>({
     CREATE INDEX hand_outs_by_day ON hand_outs(local_day, utc_ms, id, code_id, local_time, command);
     CREATE INDEX hand_outs_by_code ON hand_outs(code_id);
     )",
+    // 2: the received Pix, each once, with the code each was matched to (NULL: not identified);
+    // which codes went out while a payment account was set up; and until when each account's
+    // received Pix were read. Matching by amount looks codes up by amount, then their hand-outs
+    // by time.
+    R"(
+    ALTER TABLE codes ADD COLUMN awaiting INTEGER NOT NULL DEFAULT 0;
+    CREATE INDEX codes_by_amount ON codes(amount_cents);
+    DROP INDEX hand_outs_by_code;
+    CREATE INDEX hand_outs_by_code ON hand_outs(code_id, utc_ms);
+    CREATE TABLE payments(
+        id INTEGER PRIMARY KEY,
+        end_to_end_id TEXT NOT NULL UNIQUE,
+        amount_cents INTEGER NOT NULL,
+        txid TEXT NOT NULL,
+        time TEXT NOT NULL,
+        utc_ms INTEGER NOT NULL,
+        payer_message TEXT NOT NULL,
+        code_id INTEGER REFERENCES codes(id));
+    CREATE INDEX payments_by_code ON payments(code_id, utc_ms);
+    CREATE TABLE payment_readings(
+        account TEXT PRIMARY KEY,
+        until_utc_ms INTEGER NOT NULL);
+    )",
 });
 
 } // namespace

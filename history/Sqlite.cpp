@@ -128,6 +128,25 @@ void SqliteDatabase::execute(std::string_view sql)
     check(mDatabase, sqlite3_exec(mDatabase, std::string(sql).c_str(), nullptr, nullptr, nullptr));
 }
 
+std::vector<std::int64_t> SqliteStatement::firstNumbers(std::size_t count)
+{
+    std::vector<std::int64_t> numbers;
+    try {
+        while (numbers.size() < count && step())
+            numbers.push_back(number(0));
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+    return numbers;
+}
+
+int SqliteDatabase::changes() const
+{
+    return sqlite3_changes(mDatabase);
+}
+
 std::int64_t SqliteDatabase::number(std::string_view sql)
 {
     SqliteStatement statement(mDatabase, sql);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -43,6 +44,8 @@ public:
     void run();
     // Ready to run again, its parameters cleared.
     void reset();
+    // The first column of the first count rows, as numbers; then ready to run again.
+    std::vector<std::int64_t> firstNumbers(std::size_t count);
 
     std::string text(int column) const;
     std::int64_t number(int column) const;
@@ -64,6 +67,7 @@ public:
     // Runs sql, which may hold several statements and return no rows that matter.
     void execute(std::string_view sql);
     std::int64_t number(std::string_view sql); // the first column of the first row
+    int changes() const; // rows the last statement inserted, changed or removed
     sqlite3* handle() const { return mDatabase; }
 
 private:

@@ -143,7 +143,7 @@ TEST_F(HistoryTest, TheFileIsAVersionedWalDatabaseThatSqliteFindsSound)
 {
     History(folder.file()).record(historyTestCode("12345678909", "10"), "TXT");
     EXPECT_EQ(sqliteAnswer(folder.file(), "PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(sqliteAnswer(folder.file(), "PRAGMA user_version"), "1");
+    EXPECT_EQ(sqliteAnswer(folder.file(), "PRAGMA user_version"), "2");
     EXPECT_EQ(sqliteAnswer(folder.file(), "PRAGMA integrity_check"), "ok");
 }
 
