@@ -9,6 +9,7 @@
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadInput = 2;
+inline constexpr int kExitNotPaid = 3; // --wait: no payment arrived in time
 
 // One subcommand of dovrel-cli. Each lives in cli/<Name>Command.cpp, which defines a
 // `const Command <name>Command`, and is listed once in the table in cli/main.cpp.

@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/Options.h"
 #include "cli/PixCode.h"
+#include "cli/PspOptions.h"
 
 #include "history/History.h"
 #include "history/HistoryCsv.h"
@@ -59,13 +60,16 @@ std::string jsonLine(const HistoryCode& code)
     for (const HandOut& each : code.handOuts)
         handOuts += (handOuts.empty() ? "{\"quando\":" : ",{\"quando\":") + jsonString(each.at)
                     + ",\"como\":" + jsonString(each.command) + '}';
+    std::string payments;
+    for (const Payment& payment : code.payments)
+        payments += (payments.empty() ? "" : ",") + paymentJsonWithoutCode(payment);
     return "{\"quando\":" + jsonString(first.at) + ",\"como\":" + jsonString(first.command)
            + ",\"chave\":" + jsonString(code.key) + ",\"tipoChave\":" + jsonString(code.keyKind)
            + ",\"valor\":" + jsonAmount(code) + ",\"nome\":" + jsonString(code.name)
            + ",\"cidade\":" + jsonString(code.city) + ",\"descricao\":" + jsonString(code.description)
            + ",\"txid\":" + jsonString(code.txid) + ",\"codigo\":" + jsonString(code.code)
            + ",\"situacao\":" + jsonString(code.situation) + ",\"entregas\":[" + handOuts
-           + "],\"pagamentos\":[]}";
+           + "],\"pagamentos\":[" + payments + "]}";
 }
 
 std::string padded(std::string text, std::size_t width)

@@ -33,9 +33,12 @@ public:
 
     const std::string& code() const { return mCode; }
 
-    // Records the code as handed out by "dovrel-cli <command>", unless --no-history said not
-    // to. A failure is said on err and changes no exit status: recording never stops a sale.
-    void handedOut(std::string_view command, std::ostream& err);
+    // Records the code as handed out by "dovrel-cli <command>" (awaitingPayment: with a
+    // payment account given), unless --no-history said not to. A failure is said on err and
+    // changes no exit status: recording never stops a sale.
+    void handedOut(std::string_view command, std::ostream& err, bool awaitingPayment = false);
+
+    HandOutLog& log() { return *mLog; }
 
 private:
     std::unique_ptr<HandOutLog> mLog;

@@ -1,15 +1,21 @@
 // dovrel-cli pix: prints a complete static PIX payment code.
 #include "cli/Command.h"
 #include "cli/PixCode.h"
+#include "cli/PspOptions.h"
 
 #include "brcode/BrCode.h"
 #include "history/HandOutLog.h"
 #include "pix/PixPayload.h"
 #include "platform/Folders.h"
+#include "platform/LocalTime.h"
+#include "psp/PaymentReading.h"
 #include "report/CodeReport.h"
+#include "report/TerminalText.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -48,15 +54,31 @@ std::string fieldOption(const ParsedOptions& options, std::string_view name)
     return text;
 }
 
-// pix's own options: the payment code options and --check.
+// pix's own options: the payment code options, --check, --wait and the account's.
 const std::vector<OptionSpec>& pixCommandOptions()
 {
     static const std::vector<OptionSpec> options = [] {
         std::vector<OptionSpec> all(kOptions.begin(), kOptions.end());
         all.push_back({"check", "", "confere o código gerado e mostra os avisos na saída de erros (sai com 0)"});
-        return all;
+        all.push_back({"wait", "SEGUNDOS", "espera o pagamento na conta Pix (API): \"pago\" e saída 0, ou saída 3"});
+        return withPspOptions(all);
     }();
     return options;
+}
+
+// The longest wait asked for: a day.
+constexpr int kLongestWaitSeconds = 86'400;
+
+// "pago R$ 25,50 às 14:32", and the payer's message.
+std::string paidLine(const Payment& payment)
+{
+    const LocalTime at = localTimeAt(payment.utcMilliseconds / 1000);
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", at.hour % 100, at.minute % 100);
+    std::string line = "pago R$ " + formatAmount(payment.amount, RegionalSettings::brazilian()) + " às " + time;
+    if (!payment.payerMessage.empty())
+        line += " \"" + visibleText(payment.payerMessage) + '"';
+    return line;
 }
 
 int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& err)
@@ -66,11 +88,28 @@ int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& e
         out << optionsHelp("pix", kSummary, pixCommandOptions());
         return kExitOk;
     }
+    const std::optional<PspAccount> account = cliPspAccount(options);
+    const int waitSeconds = integerOption(options, "wait", 0, 1, kLongestWaitSeconds);
+    if (options.has("wait") && !account)
+        throw UsageError("--wait precisa da conta Pix (API): informe --psp e as demais opções da conta");
+    if (options.has("wait") && options.has("no-history"))
+        throw UsageError("--wait guarda o pagamento no histórico: não use --no-history com ele");
     PixHandOut handOut(options);
     out << handOut.code() << '\n' << std::flush;
-    handOut.handedOut("pix", err);
+    const std::int64_t handedOutAt = utcMillisecondsNow();
+    handOut.handedOut("pix", err, account.has_value());
     if (options.has("check"))
         err << findingsText(readBrCode(handOut.code()), "dovrel-cli pix: ");
+    if (!options.has("wait"))
+        return kExitOk;
+    PspClient client(*account);
+    const auto payment = waitForPayment(client, handOut.log().history(), handOut.code(), handedOutAt,
+                                        std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds));
+    if (!payment) {
+        err << "dovrel-cli pix: o pagamento não chegou em " << waitSeconds << " s.\n";
+        return kExitNotPaid;
+    }
+    out << paidLine(*payment) << '\n';
     return kExitOk;
 }
 
@@ -107,11 +146,11 @@ PixHandOut::PixHandOut(std::span<const std::string> words) : PixHandOut(parseOpt
 
 PixHandOut::~PixHandOut() = default;
 
-void PixHandOut::handedOut(std::string_view command, std::ostream& err)
+void PixHandOut::handedOut(std::string_view command, std::ostream& err, bool awaitingPayment)
 {
     if (!mRecorded)
         return;
-    if (const auto notice = mLog->record(mCode, "dovrel-cli " + std::string(command)))
+    if (const auto notice = mLog->record(mCode, "dovrel-cli " + std::string(command), awaitingPayment))
         err << "dovrel-cli " << command << ": " << *notice << '\n';
 }
 

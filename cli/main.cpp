@@ -19,6 +19,7 @@ extern const Command checkCommand;
 extern const Command scanCommand;
 extern const Command posterCommand;
 extern const Command historyCommand;
+extern const Command paymentsCommand;
 
 namespace {
 
@@ -30,6 +31,7 @@ const Command* const kCommands[] = {
     &scanCommand,
     &posterCommand,
     &historyCommand,
+    &paymentsCommand,
 };
 
 void printUsage(std::ostream& stream)

@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libzxing-dev libqrencode-dev libqrcodegencpp-dev qrencode
   # spamassassin's setup imports its keys with gpg, which needs gpg-agent (only recommended)

@@ -34,6 +34,7 @@ build_libraries() {
   build_qrcodegen
   build_zxing
   build_sqlite
+  build_nlohmann_json
   [ "$with_qt" = ON ] || return 0
   build_curl
   build_qt

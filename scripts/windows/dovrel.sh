@@ -78,7 +78,7 @@ RUNNER
 
 # Without Qt (DOVREL_WINDOWS_QT=OFF) only the Qt-free libraries and their tests.
 build_dovrel() {
-  local prefixes="$googletest_prefix;$zxing_prefix;$qrcodegen_prefix;$sqlite_prefix" dll_folders=() with_qt_options=()
+  local prefixes="$googletest_prefix;$zxing_prefix;$qrcodegen_prefix;$sqlite_prefix;$nlohmann_json_prefix" dll_folders=() with_qt_options=()
   if [ "$with_qt" = ON ]; then
     prefixes+=";$curl_prefix;$qt_prefix"
     dll_folders=("$curl_prefix/bin" "$qt_prefix/bin")

@@ -110,7 +110,7 @@ fetch_package() {
 # Every library's source, unpacked into the cache: all of the build's downloads at once.
 fetch_sources() {
   local package
-  for package in googletest qr-code-generator zxing-cpp sqlite3 curl qt6-base; do
+  for package in googletest qr-code-generator zxing-cpp sqlite3 nlohmann-json3 curl qt6-base; do
     fetch_package "$package"
   done
 }

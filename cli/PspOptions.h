@@ -1,0 +1,28 @@
+#pragma once
+// The options of the commands that talk to the PSP's API Pix (payments, cob, pix --wait), and
+// the account they describe. Secrets come only from files, never from the command line.
+
+#include "cli/Options.h"
+
+#include "history/History.h"
+#include "psp/PspAccount.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// own, then the account options.
+std::vector<OptionSpec> withPspOptions(std::span<const OptionSpec> own);
+
+// The account the options describe; none when they name no PSP. Throws UsageError for an
+// option that is missing or cannot be read, PspError(Settings) for an account that is not
+// complete.
+std::optional<PspAccount> cliPspAccount(const ParsedOptions& options);
+
+// A payment as dovrel-cli prints it: one line for people, or one JSON object; code is the
+// code it paid, none when not identified.
+std::string paymentLine(const Payment& payment, const std::optional<std::string>& code);
+std::string paymentJson(const Payment& payment, const std::optional<std::string>& code);
+// The same without the code, inside a code's own JSON.
+std::string paymentJsonWithoutCode(const Payment& payment);
