@@ -34,8 +34,8 @@ build_libraries() {
   build_qrcodegen
   build_zxing
   build_sqlite
-  [ "$with_qt" = ON ] || return 0
   build_curl
+  [ "$with_qt" = ON ] || return 0
   build_qt
 }
 
