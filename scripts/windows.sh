@@ -35,8 +35,8 @@ build_libraries() {
   build_zxing
   build_sqlite
   build_nlohmann_json
-  [ "$with_qt" = ON ] || return 0
   build_curl
+  [ "$with_qt" = ON ] || return 0
   build_qt
 }
 

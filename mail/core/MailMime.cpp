@@ -7,15 +7,8 @@
 #include <QUuid>
 
 #include <new>
-#include <stdexcept>
 
 namespace {
-
-void check(CURLcode code)
-{
-    if (code != CURLE_OK)
-        throw std::runtime_error(curl_easy_strerror(code));
-}
 
 // The sender's domain names the message; a login without one gets a name of no domain.
 QByteArray messageId(const QString& from)
@@ -30,9 +23,9 @@ void addTextPart(curl_mime* mime, const QByteArray& data, const char* type, cons
     curl_mimepart* part = curl_mime_addpart(mime);
     if (!part)
         throw std::bad_alloc();
-    check(curl_mime_data(part, data.constData(), size_t(data.size())));
-    check(curl_mime_type(part, type));
-    check(curl_mime_encoder(part, encoder));
+    checkCurl(curl_mime_data(part, data.constData(), size_t(data.size())));
+    checkCurl(curl_mime_type(part, type));
+    checkCurl(curl_mime_encoder(part, encoder));
 }
 
 void addPicturePart(curl_mime* mime, const MailMessage& message)
@@ -43,27 +36,18 @@ void addPicturePart(curl_mime* mime, const MailMessage& message)
     const QByteArray name = message.pictureName.toUtf8();
     const QByteArray type = QMimeDatabase().mimeTypeForFile(message.pictureName, QMimeDatabase::MatchExtension)
                                 .name().toLatin1();
-    check(curl_mime_data(part, message.picture.constData(), size_t(message.picture.size())));
-    check(curl_mime_type(part, type.constData()));
-    check(curl_mime_filename(part, name.constData()));
-    check(curl_mime_encoder(part, "base64"));
+    checkCurl(curl_mime_data(part, message.picture.constData(), size_t(message.picture.size())));
+    checkCurl(curl_mime_type(part, type.constData()));
+    checkCurl(curl_mime_filename(part, name.constData()));
+    checkCurl(curl_mime_encoder(part, "base64"));
     CurlSlist headers;
     appendToList(headers, QByteArray("Content-ID: <") + kPictureContentId + ">");
     appendToList(headers, "Content-Disposition: inline; filename=\"" + name + "\"");
-    check(curl_mime_headers(part, headers.get(), 1));
+    checkCurl(curl_mime_headers(part, headers.get(), 1));
     headers.release();
 }
 
 } // namespace
-
-void appendToList(CurlSlist& list, const QByteArray& line)
-{
-    curl_slist* grown = curl_slist_append(list.get(), line.constData());
-    if (!grown)
-        throw std::bad_alloc();
-    list.release();
-    list.reset(grown);
-}
 
 CurlSlist buildMailHeaders(const MailMessage& message)
 {
@@ -98,8 +82,8 @@ CurlMime buildMailBody(CURL* easy, const MailMessage& message)
     curl_mimepart* relatedPart = curl_mime_addpart(alternative.get());
     if (!relatedPart)
         throw std::bad_alloc();
-    check(curl_mime_subparts(relatedPart, related.get()));
+    checkCurl(curl_mime_subparts(relatedPart, related.get()));
     related.release(); // owned by relatedPart now
-    check(curl_mime_type(relatedPart, "multipart/related; type=\"text/html\""));
+    checkCurl(curl_mime_type(relatedPart, "multipart/related; type=\"text/html\""));
     return alternative;
 }

@@ -2,21 +2,15 @@
 
 #include "mail/core/MailMessage.h"
 
-#include <curl/curl.h>
+#include "net/Curl.h"
 
-#include <memory>
+#include <QByteArray>
 
-struct CurlSlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct CurlMimeFree {
-    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
-};
-using CurlSlist = std::unique_ptr<curl_slist, CurlSlistFree>;
-using CurlMime = std::unique_ptr<curl_mime, CurlMimeFree>;
-
-// Appends one line; the list takes a copy. Throws std::bad_alloc when curl cannot.
-void appendToList(CurlSlist& list, const QByteArray& line);
+// appendToList (net/Curl.h) for the lines the message is built from.
+inline void appendToList(CurlSlist& list, const QByteArray& line)
+{
+    appendToList(list, line.constData());
+}
 
 // The message headers (From, To, Subject, priority, Organization, X-Mailer, Date,
 // Message-ID) and the top Content-Type; libcurl adds the boundary and MIME-Version.

@@ -1,30 +1,20 @@
 #include "mail/core/SmtpClient.h"
 
-#include "mail/core/CertificateProblem.h"
 #include "mail/core/MailMime.h"
+#include "net/CertificateProblem.h"
+#include "net/Curl.h"
+#include "net/Tls.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 namespace {
-
-struct CurlEasyFree {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-using CurlEasy = std::unique_ptr<CURL, CurlEasyFree>;
-
-void initCurlOnce()
-{
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    (void)initialised;
-}
 
 // The host goes into the transfer's URL: a bare name or IPv4 address, or an IPv6
 // address in brackets, so nothing typed can turn it into another URL.
@@ -216,13 +206,6 @@ int abortBeforeMail(void*, char*, char*, int, int)
     return CURL_PREREQFUNC_ABORT;
 }
 
-void setOption(CURL* easy, CURLoption option, auto value)
-{
-    const CURLcode code = curl_easy_setopt(easy, option, value);
-    if (code != CURLE_OK)
-        throw std::runtime_error(curl_easy_strerror(code));
-}
-
 // What one SMTP session is for. libcurl picks PLAIN before LOGIN, so LOGIN is asked for
 // alone first; a server without it gets a second session where libcurl takes the best
 // mechanism on offer. libcurl does not fall back to HELO when TLS is required; a HELO
@@ -234,41 +217,31 @@ void configureConnection(CURL* easy, const SmtpSettings& settings, Session sessi
 {
     const QString scheme = settings.tls == SmtpTls::Implicit ? QStringLiteral("smtps") : QStringLiteral("smtp");
     const QByteArray url = QStringLiteral("%1://%2:%3").arg(scheme, settings.host).arg(settings.port).toUtf8();
-    setOption(easy, CURLOPT_URL, url.constData());
-    setOption(easy, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    setOption(easy, CURLOPT_NOSIGNAL, 1L);
-    setOption(easy, CURLOPT_FORBID_REUSE, 1L); // QUIT and close within this session
-    setOption(easy, CURLOPT_CONNECTTIMEOUT, long(settings.timeout.count()));
-    setOption(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(settings.timeout.count()));
+    setCurlOption(easy, CURLOPT_URL, url.constData());
+    setCurlOption(easy, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    setCurlOption(easy, CURLOPT_NOSIGNAL, 1L);
+    setCurlOption(easy, CURLOPT_FORBID_REUSE, 1L); // QUIT and close within this session
+    setCurlOption(easy, CURLOPT_CONNECTTIMEOUT, long(settings.timeout.count()));
+    setCurlOption(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(settings.timeout.count()));
 
     if (session == Session::HeloOnly) {
-        setOption(easy, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-        setOption(easy, CURLOPT_PREREQFUNCTION, &abortBeforeMail);
+        setCurlOption(easy, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        setCurlOption(easy, CURLOPT_PREREQFUNCTION, &abortBeforeMail);
         return;
     }
     if (settings.tls != SmtpTls::None) {
-        setOption(easy, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        setOption(easy, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-        setOption(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        setOption(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!settings.caFile.isEmpty()) {
-            const QByteArray caFile = settings.caFile.toLocal8Bit();
-            setOption(easy, CURLOPT_CAINFO, caFile.constData());
-            // Only these authorities: not OpenSSL's default folder. Schannel has no folder, and says so.
-            const CURLcode noFolder = curl_easy_setopt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-            if (noFolder != CURLE_OK && noFolder != CURLE_NOT_BUILT_IN)
-                throw std::runtime_error(curl_easy_strerror(noFolder));
-        }
+        setCurlOption(easy, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        applyTls(easy, TlsSettings{settings.caFile.toLocal8Bit().toStdString(), std::nullopt});
     } else {
-        setOption(easy, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+        setCurlOption(easy, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
     }
 
     if (!settings.user.isEmpty()) {
         const QByteArray user = settings.user.toUtf8();
         const QByteArray password = settings.password.toUtf8();
-        setOption(easy, CURLOPT_USERNAME, user.constData());
-        setOption(easy, CURLOPT_PASSWORD, password.constData());
-        setOption(easy, CURLOPT_LOGIN_OPTIONS, session == Session::AuthLogin ? "AUTH=LOGIN" : "AUTH=*");
+        setCurlOption(easy, CURLOPT_USERNAME, user.constData());
+        setCurlOption(easy, CURLOPT_PASSWORD, password.constData());
+        setCurlOption(easy, CURLOPT_LOGIN_OPTIONS, session == Session::AuthLogin ? "AUTH=LOGIN" : "AUTH=*");
     }
 }
 
@@ -293,27 +266,25 @@ SessionOutcome runSession(SmtpClient& client, const SmtpSettings& settings, cons
         CurlSlist recipients;
         CurlSlist headers;
         CurlMime body;
-        CurlEasy easy(curl_easy_init());
-        if (!easy)
-            throw std::runtime_error("libcurl não pôde ser iniciada.");
+        CurlEasy easy = newCurlEasy();
         configureConnection(easy.get(), settings, session);
 
         const QByteArray from = "<" + message.from.toLatin1() + ">";
         appendToList(recipients, "<" + message.to.toLatin1() + ">");
         headers = buildMailHeaders(message);
         body = buildMailBody(easy.get(), message);
-        setOption(easy.get(), CURLOPT_MAIL_FROM, from.constData());
-        setOption(easy.get(), CURLOPT_MAIL_RCPT, recipients.get());
-        setOption(easy.get(), CURLOPT_HTTPHEADER, headers.get());
-        setOption(easy.get(), CURLOPT_MIMEPOST, body.get());
+        setCurlOption(easy.get(), CURLOPT_MAIL_FROM, from.constData());
+        setCurlOption(easy.get(), CURLOPT_MAIL_RCPT, recipients.get());
+        setCurlOption(easy.get(), CURLOPT_HTTPHEADER, headers.get());
+        setCurlOption(easy.get(), CURLOPT_MIMEPOST, body.get());
 
-        setOption(easy.get(), CURLOPT_ERRORBUFFER, curlError);
-        setOption(easy.get(), CURLOPT_VERBOSE, 1L); // feeds the debug callback only
-        setOption(easy.get(), CURLOPT_DEBUGFUNCTION, &onCurlDebug);
-        setOption(easy.get(), CURLOPT_DEBUGDATA, &exchange);
-        setOption(easy.get(), CURLOPT_NOPROGRESS, 0L);
-        setOption(easy.get(), CURLOPT_XFERINFOFUNCTION, &onCurlProgress);
-        setOption(easy.get(), CURLOPT_XFERINFODATA, &exchange);
+        setCurlOption(easy.get(), CURLOPT_ERRORBUFFER, curlError);
+        setCurlOption(easy.get(), CURLOPT_VERBOSE, 1L); // feeds the debug callback only
+        setCurlOption(easy.get(), CURLOPT_DEBUGFUNCTION, &onCurlDebug);
+        setCurlOption(easy.get(), CURLOPT_DEBUGDATA, &exchange);
+        setCurlOption(easy.get(), CURLOPT_NOPROGRESS, 0L);
+        setCurlOption(easy.get(), CURLOPT_XFERINFOFUNCTION, &onCurlProgress);
+        setCurlOption(easy.get(), CURLOPT_XFERINFODATA, &exchange);
 
         outcome.code = curl_easy_perform(easy.get());
         curl_easy_getinfo(easy.get(), CURLINFO_SSL_VERIFYRESULT, &outcome.certificateVerdict);
@@ -363,7 +334,7 @@ QString advice(const SessionOutcome& outcome, const SmtpSettings& settings)
                                   "uma senha de app no lugar da senha da conta).");
         break;
     case CURLE_PEER_FAILED_VERIFICATION:
-        return certificateAdvice(certificateProblem(outcome.certificateVerdict, outcome.curlError), settings.host);
+        return certificateAdvice(certificateProblem(outcome.certificateVerdict, outcome.curlError.toStdString()), settings.host);
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("Não foi possível conectar ao servidor %1 na porta %2: confira o servidor e a porta "
                               "(587 com STARTTLS, 465 com SSL).")

@@ -78,10 +78,11 @@ RUNNER
 
 # Without Qt (DOVREL_WINDOWS_QT=OFF) only the Qt-free libraries and their tests.
 build_dovrel() {
-  local prefixes="$googletest_prefix;$zxing_prefix;$qrcodegen_prefix;$sqlite_prefix;$nlohmann_json_prefix" dll_folders=() with_qt_options=()
+  local prefixes="$googletest_prefix;$zxing_prefix;$qrcodegen_prefix;$sqlite_prefix;$nlohmann_json_prefix;$curl_prefix"
+  local dll_folders=("$curl_prefix/bin") with_qt_options=()
   if [ "$with_qt" = ON ]; then
-    prefixes+=";$curl_prefix;$qt_prefix"
-    dll_folders=("$curl_prefix/bin" "$qt_prefix/bin")
+    prefixes+=";$qt_prefix"
+    dll_folders+=("$qt_prefix/bin")
     with_qt_options=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
                      -DDOVREL_QT_LICENSE="$(source_folder qt6-base)/LICENSES/LGPL-3.0-only.txt"
                      -DDOVREL_CURL_LICENSE="$(source_folder curl)/COPYING"

@@ -22,17 +22,7 @@ struct CliCase {
     int exitCode;
     QString errContains;
 };
-class CliMailTest : public testing::TestWithParam<CliCase> {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (kLinuxProgramsRun)
-            certificates = new TestCertificates;
-    }
-    static void TearDownTestSuite() { delete certificates; }
-    static TestCertificates* certificates;
-};
-TestCertificates* CliMailTest::certificates = nullptr;
+class CliMailTest : public WithTestCertificates<testing::TestWithParam<CliCase>> {};
 
 TEST_P(CliMailTest, SendsThePaymentCodeOrSaysWhyNot)
 {

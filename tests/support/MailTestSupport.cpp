@@ -33,7 +33,8 @@ void makeCa(const QString& dir, const QString& name)
          "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"});
 }
 
-void makeServerCertificate(const QString& dir, const QString& name, const QString& altName)
+// A certificate issued by the CA "ca" in dir, with these extensions.
+void makeLeafCertificate(const QString& dir, const QString& name, const QByteArray& extensionLines)
 {
     const QString base = dir + "/" + name;
     run(QStringLiteral("openssl"), {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
@@ -41,11 +42,35 @@ void makeServerCertificate(const QString& dir, const QString& name, const QStrin
     QFile extensions(base + ".ext");
     if (!extensions.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the certificate extensions");
-    extensions.write("subjectAltName=" + altName.toUtf8() + "\nextendedKeyUsage=serverAuth\n");
+    extensions.write(extensionLines);
     extensions.close();
     run(QStringLiteral("openssl"), {"x509", "-req", "-in", base + ".csr", "-CA", dir + "/ca.pem", "-CAkey",
                                     dir + "/ca.key", "-CAcreateserial", "-days", "2", "-out", base + ".pem",
                                     "-extfile", base + ".ext"});
+}
+
+void makeServerCertificate(const QString& dir, const QString& name, const QString& altName)
+{
+    makeLeafCertificate(dir, name, "subjectAltName=" + altName.toUtf8() + "\nextendedKeyUsage=serverAuth\n");
+}
+
+void makeClientCertificate(const QString& dir, const QString& name, const QString& password)
+{
+    makeLeafCertificate(dir, name, "extendedKeyUsage=clientAuth\n");
+    const QString base = dir + "/" + name;
+    run(QStringLiteral("openssl"), {"pkcs12", "-export", "-in", base + ".pem", "-inkey", base + ".key", "-passout",
+                                    "pass:" + password, "-out", base + ".p12"});
+    run(QStringLiteral("openssl"), {"pkey", "-in", base + ".key", "-aes256", "-passout", "pass:" + password, "-out",
+                                    base + "-locked.key"});
+    QFile withKey(base + "-with-key.pem");
+    if (!withKey.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the client certificate with its key");
+    for (const QString& part : {base + ".pem", base + ".key"}) {
+        QFile file(part);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + part.toStdString());
+        withKey.write(file.readAll());
+    }
 }
 
 } // namespace
@@ -98,12 +123,17 @@ TestCertificates::TestCertificates()
     makeCa(path, QStringLiteral("other-ca"));
     makeServerCertificate(path, QStringLiteral("server"), QStringLiteral("IP:127.0.0.1"));
     makeServerCertificate(path, QStringLiteral("wrong-host"), QStringLiteral("DNS:other.example"));
+    makeClientCertificate(path, QStringLiteral("client"), QString::fromLatin1(kClientPassword));
     caFile = path + "/ca.pem";
     otherCaFile = path + "/other-ca.pem";
     serverCert = path + "/server.pem";
     serverKey = path + "/server.key";
     wrongHostCert = path + "/wrong-host.pem";
     wrongHostKey = path + "/wrong-host.key";
+    clientBundle = path + "/client.p12";
+    clientWithKey = path + "/client-with-key.pem";
+    clientCert = path + "/client.pem";
+    clientLockedKey = path + "/client-locked.key";
 }
 
 QJsonObject inspectMessage(const QString& messageFile, const QString& picturePath)

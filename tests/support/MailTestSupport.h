@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -23,7 +24,8 @@
 class SmtpTestServer {
 public:
     // extraArgs: "--cert FILE --key FILE" for STARTTLS (required; "--starttls-optional"
-    // offers it only, "--implicit-tls" speaks TLS from the first byte), "--user U --password P" to
+    // offers it only, "--implicit-tls" speaks TLS from the first byte, "--client-ca FILE" requires
+    // a client certificate that CA issued), "--user U --password P" to
     // require AUTH ("--no-auth-login" to offer PLAIN only), "--refuse ADDRESS" to refuse
     // a recipient, "--refuse-ehlo" to answer EHLO with 502, "--at-data hang|drop" to
     // never answer the message or to close the connection once it is in, "--silent" to accept
@@ -49,14 +51,31 @@ public:
     SilentServer() : SmtpTestServer({QStringLiteral("--silent")}) {}
 };
 
-// A CA, another CA, a server certificate for 127.0.0.1 and one for "other.example",
-// all issued by the first CA.
+// A CA, another CA, a server certificate for 127.0.0.1 and one for "other.example", and a
+// client certificate, all issued by the first CA. The client's certificate comes as a PKCS#12
+// bundle, as PEM with its key inside, and as PEM beside its key locked with a password.
 struct TestCertificates {
     TestCertificates();
     QTemporaryDir dir;
     QString caFile, otherCaFile;
     QString serverCert, serverKey;
     QString wrongHostCert, wrongHostKey;
+    QString clientBundle, clientWithKey, clientCert, clientLockedKey;
+    static constexpr const char* kClientPassword = "senha-do-certificado"; // the bundle's and the locked key's
+};
+
+// A fixture whose suite shares one set of TestCertificates, made before its first case where the
+// test servers run and removed after its last.
+template <typename Base = testing::Test>
+class WithTestCertificates : public Base {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (kLinuxProgramsRun)
+            certificates = std::make_unique<TestCertificates>();
+    }
+    static void TearDownTestSuite() { certificates.reset(); }
+    static inline std::unique_ptr<TestCertificates> certificates;
 };
 
 // Parses a received message with Python's email package (see inspect_message.py) and

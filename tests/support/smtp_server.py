@@ -82,6 +82,8 @@ def main():
                         help="with --cert: TLS from the first byte (smtps) instead of STARTTLS")
     parser.add_argument("--starttls-optional", action="store_true",
                         help="with --cert: offer STARTTLS without requiring it (AUTH still only after it)")
+    parser.add_argument("--client-ca",
+                        help="with --cert: require a client certificate issued by this CA")
     parser.add_argument("--silent", action="store_true",
                         help="accept connections and never answer (a server that hangs)")
     args = parser.parse_args()
@@ -98,6 +100,9 @@ def main():
     if args.cert:
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(args.cert, args.key)
+        if args.client_ca:
+            context.verify_mode = ssl.CERT_REQUIRED
+            context.load_verify_locations(args.client_ca)
         if args.implicit_tls:
             options.update(ssl_context=context)
         else:

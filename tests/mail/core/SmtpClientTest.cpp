@@ -178,17 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Logins, SmtpSendTest,
                                                    {"--no-auth-login"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class SmtpTlsTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (kLinuxProgramsRun)
-            certificates = new TestCertificates;
-    }
-    static void TearDownTestSuite() { delete certificates; }
-    static TestCertificates* certificates;
-};
-TestCertificates* SmtpTlsTest::certificates = nullptr;
+class SmtpTlsTest : public WithTestCertificates<> {};
 
 struct TlsCase {
     const char* name;

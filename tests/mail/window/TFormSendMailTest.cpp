@@ -1,12 +1,12 @@
 #include "tests/support/MailTestSupport.h"
 
-#include "mail/core/PasswordProtection.h"
 #include "tests/support/FileReplacements.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/QrDecodeImage.h"
 #include "tests/support/ScrolledIntoView.h"
 #include "tests/support/TextContrast.h"
 #include "mail/window/TFormSendMail.h"
+#include "secrets/PasswordProtection.h"
 
 #include <QAccessible>
 #include <QAbstractButton>

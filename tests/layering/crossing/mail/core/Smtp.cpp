@@ -1,4 +1,4 @@
 #include <curl/curl.h>
-#include <QtDBus/QDBusConnection>
+#include <QtCore/QObject>
 #include <ZXing/ReadBarcode.h>
 #include <QWidget>

@@ -5,9 +5,10 @@
 #include <chrono>
 #include <optional>
 
-// Where the SMTP password is kept. With a Secret Service on the session bus (GNOME Keyring,
-// KWallet) it lives in the desktop's keyring and Config.cfg holds an empty value; without
-// one, Config.cfg holds its protected form (PasswordProtection.h). A value kept one way is
+// Where a password is kept, named by service and account (by default the e-mail's). With a
+// Secret Service on the session bus (GNOME Keyring, KWallet) it lives in the desktop's keyring
+// and Config.cfg holds an empty value; without one, Config.cfg holds its protected form
+// (PasswordProtection.h). A value kept one way is
 // moved the other way on the next save after the situation changes.
 //
 // A Config.cfg value that is not empty is the newer one: a save into the keyring always
@@ -18,7 +19,7 @@ public:
                            QString account = QStringLiteral("edSenha:"),
                            std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-    // The password, from configValue (the stored "edSenha:" value) or the keyring.
+    // The password, from configValue (the value Config.cfg holds for it) or the keyring.
     QString load(const QString& configValue);
 
     // Keeps password and returns what Config.cfg should hold: empty when the keyring took

@@ -1,6 +1,6 @@
 // Windows offers this program no keyring it uses: the password's protected form in Config.cfg,
 // bound to the user by the system's data protection, is where it is kept.
-#include "mail/core/Keyring.h"
+#include "secrets/Keyring.h"
 
 bool keyringRunning()
 {

@@ -1,7 +1,7 @@
-#include "mail/core/PasswordStore.h"
+#include "secrets/PasswordStore.h"
 
-#include "mail/core/Keyring.h"
-#include "mail/core/PasswordProtection.h"
+#include "secrets/Keyring.h"
+#include "secrets/PasswordProtection.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 // On Windows the password is kept in Config.cfg, sealed for the user by the system's data
 // protection: what Dovrel stores opens with the system's own call, as any tool of the user's may.
-#include "mail/core/PasswordStore.h"
+#include "secrets/PasswordStore.h"
 #include "platform/DataProtection.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The Secret Service or KWallet on the session bus, through QtKeychain.
-#include "mail/core/Keyring.h"
+#include "secrets/Keyring.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,8 +1,8 @@
-#include "mail/core/CertificateProblem.h"
+#include "net/CertificateProblem.h"
 
 #include <openssl/x509_vfy.h>
 
-CertificateProblem certificateProblem(long verdict, const QString&)
+CertificateProblem certificateProblem(long verdict, const std::string&)
 {
     switch (verdict) {
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:

@@ -1,4 +1,4 @@
-#include "mail/core/CertificateProblem.h"
+#include "net/CertificateProblem.h"
 
 #include <array>
 
@@ -19,10 +19,10 @@ constexpr std::array kSchannelErrors{
 
 } // namespace
 
-CertificateProblem certificateProblem(long, const QString& curlError)
+CertificateProblem certificateProblem(long, const std::string& curlError)
 {
     for (const SchannelError& error : kSchannelErrors)
-        if (curlError.contains(QLatin1String(error.name)))
+        if (curlError.find(error.name) != std::string::npos)
             return error.problem;
     return CertificateProblem::Other;
 }

@@ -1,7 +1,7 @@
 // Runs on a private session bus (see tests/CMakeLists.txt); each test starts and stops a
 // real GNOME Keyring on it to put the keyring there or take it away.
-#include "mail/core/PasswordProtection.h"
-#include "mail/core/PasswordStore.h"
+#include "secrets/PasswordProtection.h"
+#include "secrets/PasswordStore.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -6,11 +6,11 @@
 
 #include <optional>
 
-// The stored form of the SMTP password: kProtectedPasswordMarker followed by the Base64 of
-// the password sealed for the current user (platform/DataProtection.h).
+// The stored form of a password: kProtectedPasswordMarker followed by the Base64 of the
+// password sealed for the current user (platform/DataProtection.h).
 inline const char* const kProtectedPasswordMarker = kDataProtectionMarker;
 
-// Where the key that seals the password is kept, for messages; empty where the system keeps it.
+// Where the key that seals passwords is kept, for messages; empty where the system keeps it.
 QString passwordKeyFile();
 
 // The protected form; nullopt when the user's protection is not available. An empty

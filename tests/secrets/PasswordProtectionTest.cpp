@@ -1,4 +1,4 @@
-#include "mail/core/PasswordProtection.h"
+#include "secrets/PasswordProtection.h"
 
 #include <QDir>
 #include <QFile>
