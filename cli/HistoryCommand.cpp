@@ -61,8 +61,11 @@ std::string jsonLine(const HistoryCode& code)
         handOuts += (handOuts.empty() ? "{\"quando\":" : ",{\"quando\":") + jsonString(each.at)
                     + ",\"como\":" + jsonString(each.command) + '}';
     std::string payments;
-    for (const Payment& payment : code.payments)
-        payments += (payments.empty() ? "" : ",") + paymentJsonWithoutCode(payment);
+    for (const Payment& payment : code.payments) {
+        if (!payments.empty())
+            payments += ',';
+        payments += paymentJsonWithoutCode(payment);
+    }
     return "{\"quando\":" + jsonString(first.at) + ",\"como\":" + jsonString(first.command)
            + ",\"chave\":" + jsonString(code.key) + ",\"tipoChave\":" + jsonString(code.keyKind)
            + ",\"valor\":" + jsonAmount(code) + ",\"nome\":" + jsonString(code.name)

@@ -3,6 +3,7 @@
 # and what it may include from outside Dovrel:
 #   QtCore QtGui QtWidgets QtPrintSupport QtDBus   Qt's modules (each brings the ones it builds on)
 #   curl openssl keychain ZXing emscripten sqlite  those libraries (emscripten's own headers)
+#   nlohmann                                       nlohmann's JSON for C++
 #   os                                             the system's C headers (<unistd.h>, <sys/...>)
 # The C++ standard library is open to all. The build gives each library an include path with
 # only what it may reach, and the test layering_includes reads every include against this table.
@@ -16,6 +17,7 @@ dovrel_layer(config            dovrel_config      REACHES platform)
 dovrel_layer(entry             dovrel_entry       REACHES brcode)
 dovrel_layer(history           dovrel_history     REACHES brcode entry platform             USES sqlite)
 dovrel_layer(net               dovrel_net                                             USES curl openssl)
+dovrel_layer(psp               dovrel_psp         REACHES net history report          USES curl nlohmann)
 dovrel_layer(qrcode/engine     dovrel_qrengine)
 dovrel_layer(qrcode/reader     dovrel_qrreader                                        USES ZXing)
 dovrel_layer(qrcode/component  dovrel_qrcode      REACHES qrcode/engine               USES QtGui)
@@ -25,5 +27,5 @@ dovrel_layer(mail/core         dovrel_mailcore    REACHES net brcode            
 dovrel_layer(ui                dovrel_ui                                              USES QtWidgets)
 dovrel_layer(mail/window       dovrel_mailwindow  REACHES mail/core secrets config picture ui USES QtWidgets)
 dovrel_layer(app               dovrel_app         REACHES mail/window entry brcode history platform USES QtWidgets QtPrintSupport)
-dovrel_layer(cli               dovrel-cli         REACHES picture mail/core history platform report qrcode/reader USES QtGui ZXing)
+dovrel_layer(cli               dovrel-cli         REACHES picture mail/core psp history platform report qrcode/reader USES QtGui ZXing)
 dovrel_layer(web               dovrel_web         REACHES entry report qrcode/engine qrcode/reader USES emscripten)

@@ -26,37 +26,49 @@ struct PspProfile {
     std::string_view name; // as the window shows it
     // The base that /pix and /cob/{txid} follow, and the token endpoint; empty for "Outro",
     // whose are typed in.
-    std::string_view baseUrl;
-    std::string_view tokenUrl;
-    std::string_view sandboxBaseUrl;
-    std::string_view sandboxTokenUrl;
+    std::string_view baseUrl = {};
+    std::string_view tokenUrl = {};
+    std::string_view sandboxBaseUrl = {};
+    std::string_view sandboxTokenUrl = {};
     CredentialsIn credentials = CredentialsIn::BasicHeader;
     ExtraFrom extraFrom = ExtraFrom::None;
     ExtraGoes extraGoes = ExtraGoes::Header;
-    std::string_view extraName; // the header's or query parameter's name
+    std::string_view extraName = {}; // the header's or query parameter's name
 };
 
 // The scopes Dovrel asks for: reading received Pix, making and reading charges.
 inline constexpr std::string_view kPspScopes = "cob.read cob.write pix.read";
 
 inline constexpr PspProfile kPspProfiles[] = {
-    {"efi", "Efí", "https://pix.api.efipay.com.br/v2", "https://pix.api.efipay.com.br/oauth/token",
-     "https://pix-h.api.efipay.com.br/v2", "https://pix-h.api.efipay.com.br/oauth/token", CredentialsIn::BasicJson},
-    {"inter", "Banco Inter", "https://cdpj.partners.bancointer.com.br/pix/v2",
-     "https://cdpj.partners.bancointer.com.br/oauth/v2/token", "https://cdpj-sandbox.partners.uatinter.co/pix/v2",
-     "https://cdpj-sandbox.partners.uatinter.co/oauth/v2/token", CredentialsIn::FormBody},
-    {"sicoob", "Sicoob", "https://api.sicoob.com.br/pix/api/v2",
-     "https://auth.sicoob.com.br/auth/realms/cooperado/protocol/openid-connect/token",
-     "https://sandbox.sicoob.com.br/sicoob/sandbox/pix/api/v2",
-     "https://auth.sicoob.com.br/auth/realms/cooperado/protocol/openid-connect/token", CredentialsIn::FormBody,
-     ExtraFrom::ClientId, ExtraGoes::Header, "client_id"},
-    {"bb", "Banco do Brasil", "https://api-pix.bb.com.br/pix/v2", "https://oauth.bb.com.br/oauth/token",
-     "https://api.hm.bb.com.br/pix/v2", "https://oauth.hm.bb.com.br/oauth/token", CredentialsIn::BasicHeader,
-     ExtraFrom::AppKey, ExtraGoes::Query, "gw-dev-app-key"},
-    {"itau", "Itaú", "https://secure.api.itau/pix_recebimentos/v2", "https://sts.itau.com.br/api/oauth/token",
-     "https://sandbox.devportal.itau.com.br/itau-ep9-gtw-pix-recebimentos-ext-v2/v2",
-     "https://sandbox.devportal.itau.com.br/api/oauth/jwt", CredentialsIn::FormBody},
-    {"outro", "Outro", {}, {}, {}, {}, CredentialsIn::BasicHeader},
+    {.id = "efi", .name = "Efí",
+     .baseUrl = "https://pix.api.efipay.com.br/v2", .tokenUrl = "https://pix.api.efipay.com.br/oauth/token",
+     .sandboxBaseUrl = "https://pix-h.api.efipay.com.br/v2",
+     .sandboxTokenUrl = "https://pix-h.api.efipay.com.br/oauth/token",
+     .credentials = CredentialsIn::BasicJson},
+    {.id = "inter", .name = "Banco Inter",
+     .baseUrl = "https://cdpj.partners.bancointer.com.br/pix/v2",
+     .tokenUrl = "https://cdpj.partners.bancointer.com.br/oauth/v2/token",
+     .sandboxBaseUrl = "https://cdpj-sandbox.partners.uatinter.co/pix/v2",
+     .sandboxTokenUrl = "https://cdpj-sandbox.partners.uatinter.co/oauth/v2/token",
+     .credentials = CredentialsIn::FormBody},
+    {.id = "sicoob", .name = "Sicoob",
+     .baseUrl = "https://api.sicoob.com.br/pix/api/v2",
+     .tokenUrl = "https://auth.sicoob.com.br/auth/realms/cooperado/protocol/openid-connect/token",
+     .sandboxBaseUrl = "https://sandbox.sicoob.com.br/sicoob/sandbox/pix/api/v2",
+     .sandboxTokenUrl = "https://auth.sicoob.com.br/auth/realms/cooperado/protocol/openid-connect/token",
+     .credentials = CredentialsIn::FormBody,
+     .extraFrom = ExtraFrom::ClientId, .extraGoes = ExtraGoes::Header, .extraName = "client_id"},
+    {.id = "bb", .name = "Banco do Brasil",
+     .baseUrl = "https://api-pix.bb.com.br/pix/v2", .tokenUrl = "https://oauth.bb.com.br/oauth/token",
+     .sandboxBaseUrl = "https://api.hm.bb.com.br/pix/v2", .sandboxTokenUrl = "https://oauth.hm.bb.com.br/oauth/token",
+     .credentials = CredentialsIn::BasicHeader,
+     .extraFrom = ExtraFrom::AppKey, .extraGoes = ExtraGoes::Query, .extraName = "gw-dev-app-key"},
+    {.id = "itau", .name = "Itaú",
+     .baseUrl = "https://secure.api.itau/pix_recebimentos/v2", .tokenUrl = "https://sts.itau.com.br/api/oauth/token",
+     .sandboxBaseUrl = "https://sandbox.devportal.itau.com.br/itau-ep9-gtw-pix-recebimentos-ext-v2/v2",
+     .sandboxTokenUrl = "https://sandbox.devportal.itau.com.br/api/oauth/jwt",
+     .credentials = CredentialsIn::FormBody},
+    {.id = "outro", .name = "Outro"},
 };
 
 // The row of id; none for an id of no row.

@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/Layers.cmake)
 # What an include reaches: a folder of the table, a Qt module, another library outside
 # Dovrel, "os", or "" for the C++ standard library; "unknown" when it is none of them.
 function(reached_by header out)
-  if(header MATCHES "^(curl|openssl|ZXing|emscripten)/")
+  if(header MATCHES "^(curl|openssl|ZXing|emscripten|nlohmann)/")
     set(reached ${CMAKE_MATCH_1})
   elseif(header MATCHES "^qt6keychain/")
     set(reached keychain)
