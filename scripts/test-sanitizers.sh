@@ -5,6 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/configure.sh" asan
+"$root/scripts/install-psp-test-deps.sh" # nginx and Prism for the PSP rig
 cd "$root"
 cmake --build --preset asan
 ctest --preset asan
