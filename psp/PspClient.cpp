@@ -155,7 +155,9 @@ HttpAnswer PspClient::call(const std::string& method, const std::string& pathAnd
 std::vector<Payment> PspClient::receivedPix(std::int64_t fromUtcMs, std::int64_t toUtcMs)
 {
     std::vector<Payment> payments;
-    const std::string window = "/pix?inicio=" + urlEncoded(rfc3339Utc(fromUtcMs)) + "&fim=" + urlEncoded(rfc3339Utc(toUtcMs));
+    // Whole seconds that hold the window: a Pix of this very second is in it.
+    const std::string window = "/pix?inicio=" + urlEncoded(rfc3339Utc(fromUtcMs))
+                               + "&fim=" + urlEncoded(rfc3339Utc(toUtcMs + 999));
     for (int page = 0, pages = 1; page < pages; ++page) {
         const HttpAnswer answer = call("GET", window + "&paginacao.paginaAtual=" + std::to_string(page));
         ReceivedPage read = readReceivedPage(answer.body);

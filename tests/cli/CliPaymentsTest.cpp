@@ -1,0 +1,283 @@
+// dovrel-cli against a real PSP on 127.0.0.1: nginx with mutual TLS, Prism checking every
+// request and answer against the API Pix, and the stand-in PSP the tests drive. Payments are
+// read into the history, matched, and waited for; every failure says what to check.
+#include "tests/support/CliRun.h"
+#include "tests/support/PspRig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Now less seconds, in RFC 3339 UTC: for payments that were all received before a reading.
+std::string utcSecondsAgo(int seconds)
+{
+    const std::time_t then = std::time(nullptr) - seconds;
+    std::tm utc{};
+    gmtime_r(&then, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+class CliPaymentsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { rig_ = std::make_unique<PspRig>(); }
+    static void TearDownTestSuite() { rig_.reset(); }
+    void SetUp() override
+    {
+        rig_->reset();
+        std::ofstream(folder_.filePath(QStringLiteral("secret")).toStdString()) << rig_->clientSecret() << '\n';
+        std::ofstream(folder_.filePath(QStringLiteral("p12-password")).toStdString()) << rig_->files().p12Password;
+    }
+    void TearDown() override
+    {
+        EXPECT_THAT(rig_->prismViolations(), IsEmpty()) << "every request and answer follows the API Pix";
+        if (HasFailure())
+            std::cerr << rig_->logs();
+    }
+
+    // The account's options: the rig's API, its client, the .p12 and the rig's CA.
+    QStringList account(const std::string& baseUrl = {}) const
+    {
+        return {QStringLiteral("--psp"), q(baseUrl.empty() ? rig_->baseUrl() : baseUrl), QStringLiteral("--token-url"),
+                q(rig_->tokenUrl()), QStringLiteral("--client-id"), q(rig_->clientId()),
+                QStringLiteral("--client-secret-file"), folder_.filePath(QStringLiteral("secret")),
+                QStringLiteral("--certificate"), q(rig_->files().clientP12), QStringLiteral("--certificate-password-file"),
+                folder_.filePath(QStringLiteral("p12-password")), QStringLiteral("--cafile"), q(rig_->files().ca)};
+    }
+    CliRun run(const QStringList& args)
+    {
+        return runDovrelCli(args, {},
+                            {QStringLiteral("LC_ALL=C"), QStringLiteral("TZ=BRT3"),
+                             QStringLiteral("DOVREL_HISTORY=") + folder_.filePath(QStringLiteral("Historico.db"))});
+    }
+    CliRun pix(const QString& amount, const QString& txid, const QStringList& more = {})
+    {
+        return run(QStringList{QStringLiteral("pix"), QStringLiteral("--key"), QStringLiteral("12345678909"),
+                               QStringLiteral("--amount"), amount, QStringLiteral("--txid"), txid,
+                               QStringLiteral("--description"), txid}
+                   + more);
+    }
+    CliRun payments(const QStringList& more = {})
+    {
+        return run(QStringList{QStringLiteral("payments"), QStringLiteral("--json")} + account() + more);
+    }
+    static std::vector<QJsonObject> lines(const QByteArray& out)
+    {
+        std::vector<QJsonObject> objects;
+        for (const QByteArray& line : out.split('\n'))
+            if (!line.isEmpty())
+                objects.push_back(QJsonDocument::fromJson(line).object());
+        return objects;
+    }
+    std::vector<QJsonObject> history() { return lines(run({QStringLiteral("history"), QStringLiteral("--json")}).out); }
+
+    static inline std::unique_ptr<PspRig> rig_;
+    QTemporaryDir folder_;
+};
+
+TEST_F(CliPaymentsTest, AStaticCodePaidWithItsTxidEndsTheWaitWithPago)
+{
+    rig_->addPayment({.valor = "25.50", .txid = "VENDA1", .infoPagador = "obrigado"});
+    const CliRun waited = pix(QStringLiteral("25.50"), QStringLiteral("VENDA1"),
+                              QStringList{QStringLiteral("--decimal-point"), QStringLiteral("--wait"), QStringLiteral("20")} + account());
+    ASSERT_EQ(waited.exitCode, 0) << waited.err.toStdString();
+    const QList<QByteArray> out = waited.out.split('\n');
+    ASSERT_GE(out.size(), 2);
+    EXPECT_THAT(out[1].toStdString(), StartsWith("pago R$ 25,50 às "));
+    EXPECT_THAT(out[1].toStdString(), HasSubstr("\"obrigado\""));
+
+    const auto kept = history();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0][QStringLiteral("situacao")].toString(), QStringLiteral("pago"));
+    const QJsonArray paid = kept[0][QStringLiteral("pagamentos")].toArray();
+    ASSERT_EQ(paid.size(), 1);
+    EXPECT_EQ(paid[0][QStringLiteral("valor")].toString(), QStringLiteral("25.50"));
+    EXPECT_EQ(paid[0][QStringLiteral("txid")].toString(), QStringLiteral("VENDA1"));
+    EXPECT_EQ(paid[0][QStringLiteral("infoPagador")].toString(), QStringLiteral("obrigado"));
+}
+
+TEST_F(CliPaymentsTest, AWaitThatRunsOutExitsThreeAndTheCodeStillAwaits)
+{
+    const CliRun waited =
+        pix(QStringLiteral("7"), QStringLiteral("VENDA2"), QStringList{QStringLiteral("--wait"), QStringLiteral("1")} + account());
+    EXPECT_EQ(waited.exitCode, 3);
+    EXPECT_THAT(waited.err.toStdString(), HasSubstr("o pagamento não chegou em 1 s"));
+    const auto kept = history();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0][QStringLiteral("situacao")].toString(), QStringLiteral("aguardando"));
+}
+
+TEST_F(CliPaymentsTest, WithoutTxidAPaymentIsMatchedByAmountOnlyWhenOneCodeCouldHaveAskedForIt)
+{
+    ASSERT_EQ(pix(QStringLiteral("12"), QStringLiteral("***"), account()).exitCode, 0);
+    ASSERT_EQ(run(QStringList{QStringLiteral("pix"), QStringLiteral("--key"), QStringLiteral("12345678909"),
+                              QStringLiteral("--amount"), QStringLiteral("30"), QStringLiteral("--description"),
+                              QStringLiteral("A")} + account()).exitCode, 0);
+    ASSERT_EQ(run(QStringList{QStringLiteral("pix"), QStringLiteral("--key"), QStringLiteral("12345678909"),
+                              QStringLiteral("--amount"), QStringLiteral("30"), QStringLiteral("--description"),
+                              QStringLiteral("B")} + account()).exitCode, 0);
+    rig_->addPayment({.valor = "12.00"});
+    rig_->addPayment({.valor = "30.00"});
+    const CliRun read = payments();
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    const auto paid = lines(read.out);
+    ASSERT_EQ(paid.size(), 2u);
+    EXPECT_EQ(paid[0][QStringLiteral("valor")].toString(), QStringLiteral("12.00"));
+    EXPECT_TRUE(paid[0][QStringLiteral("codigo")].isString());
+    EXPECT_TRUE(paid[0][QStringLiteral("txid")].isNull());
+    EXPECT_EQ(paid[1][QStringLiteral("valor")].toString(), QStringLiteral("30.00"));
+    EXPECT_TRUE(paid[1][QStringLiteral("codigo")].isNull()) << "two open codes of 30,00: not guessed";
+
+    int paidCodes = 0;
+    for (const QJsonObject& code : history())
+        paidCodes += code[QStringLiteral("situacao")].toString() == QStringLiteral("pago");
+    EXPECT_EQ(paidCodes, 1);
+}
+
+TEST_F(CliPaymentsTest, EveryPageIsReadAndReadingAgainAddsNothingTwice)
+{
+    rig_->addPayments(250, "1.00", utcSecondsAgo(600), 2);
+    const CliRun first = payments();
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(lines(first.out).size(), 250u);
+    int pages = 0;
+    for (const PspRequest& request : rig_->requests())
+        pages += request.path == "/pix";
+    EXPECT_EQ(pages, 3);
+
+    const CliRun again = payments();
+    ASSERT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.isEmpty()) << again.out.toStdString();
+}
+
+TEST_F(CliPaymentsTest, APaymentStampedByAClockFiveMinutesBehindIsStillRead)
+{
+    ASSERT_EQ(payments().exitCode, 0); // reads up to now
+    rig_->setClockOffset(-300);
+    rig_->addPayment({.valor = "5.00", .txid = "ATRASADO"});
+    const CliRun read = payments();
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    ASSERT_EQ(lines(read.out).size(), 1u);
+    EXPECT_EQ(lines(read.out)[0][QStringLiteral("txid")].toString(), QStringLiteral("ATRASADO"));
+}
+
+TEST_F(CliPaymentsTest, ATokenThatExpiresDuringARunIsFetchedAgain)
+{
+    rig_->addPayments(150, "2.00", utcSecondsAgo(600), 2);
+    rig_->expireTokens();
+    rig_->failNext(401, 1); // the token is refused once mid-run, as an early expiry would be
+    const CliRun read = payments();
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(lines(read.out).size(), 150u);
+}
+
+TEST_F(CliPaymentsTest, PemCertificateWithItsKeyWorksAsTheP12Does)
+{
+    rig_->addPayment({.valor = "3.00"});
+    QStringList options = account();
+    const int certificate = options.indexOf(QStringLiteral("--certificate"));
+    options[certificate + 1] = q(rig_->files().clientCert);
+    options.removeAt(options.indexOf(QStringLiteral("--certificate-password-file")) + 1);
+    options.removeAll(QStringLiteral("--certificate-password-file"));
+    options << QStringLiteral("--certificate-key") << q(rig_->files().clientKey);
+    const CliRun read = run(QStringList{QStringLiteral("payments"), QStringLiteral("--json")} + options);
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(lines(read.out).size(), 1u);
+}
+
+struct FailureCase {
+    const char* name;
+    int status;
+    std::optional<int> retryAfter;
+    const char* says;
+};
+
+TEST_F(CliPaymentsTest, EachRefusalSaysWhatToCheckThenThePspsWords)
+{
+    const FailureCase cases[] = {
+        {"credentials", 401, std::nullopt, "client ID ou o client secret"},
+        {"scope", 403, std::nullopt, "escopos cob.read, cob.write e pix.read"},
+        {"too many requests", 429, 30, "pediu para esperar: a consulta será repetida em 30 s"},
+        {"unavailable", 503, 5, "pediu para esperar"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig_->failNext(c.status, 2, c.retryAfter);
+        const CliRun read = payments();
+        EXPECT_EQ(read.exitCode, 1);
+        EXPECT_THAT(read.err.toStdString(), HasSubstr(c.says));
+        EXPECT_THAT(read.err.toStdString(), HasSubstr("HTTP " + std::to_string(c.status)));
+        rig_->reset();
+    }
+}
+
+TEST_F(CliPaymentsTest, AWrongClientCertificateOrAnUntrustedServerStopsBeforeAnything)
+{
+    QStringList wrong = account();
+    wrong[wrong.indexOf(QStringLiteral("--certificate")) + 1] = q(rig_->files().wrongClientP12);
+    const CliRun refused = run(QStringList{QStringLiteral("payments")} + wrong);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("certificado do cliente"));
+
+    QStringList untrusted = account();
+    untrusted.removeAt(untrusted.indexOf(QStringLiteral("--cafile")) + 1);
+    untrusted.removeAll(QStringLiteral("--cafile"));
+    const CliRun distrusted = run(QStringList{QStringLiteral("payments")} + untrusted);
+    EXPECT_EQ(distrusted.exitCode, 1);
+    EXPECT_THAT(distrusted.err.toStdString(), HasSubstr("autoridade confiável"));
+    EXPECT_TRUE(rig_->requests().empty()) << "nothing reached the PSP";
+}
+
+TEST_F(CliPaymentsTest, ABadAnswerIsRefusedAndChangesNothing)
+{
+    const std::string good = R"({"parametros":{"inicio":"2026-12-18T00:00:00Z","fim":"2026-12-19T00:00:00Z",)"
+                             R"("paginacao":{"paginaAtual":0,"itensPorPagina":100,"quantidadeDePaginas":1,)"
+                             R"("quantidadeTotalDeItens":2}},"pix":[)";
+    const std::string payment = R"({"endToEndId":"E00000000202612181200aaaaaaaaaaa","valor":"1.00",)"
+                                R"("horario":"2026-12-18T12:00:00Z"})";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* says;
+    } cases[] = {
+        {"not JSON", "<html>Bad gateway</html>", "não é um objeto JSON"},
+        {"fields missing", R"({"pix":[]})", "falta o campo \"parametros\""},
+        {"an amount with one decimal", good + payment + R"(,{"endToEndId":"E2","valor":"2.5","horario":"2026-12-18T12:00:00Z"}]})",
+         "formato 0.00"},
+        {"ten megabytes", good + std::string(10 * 1024 * 1024, ' ') + "]}", "grande demais"},
+    };
+    ASSERT_EQ(pix(QStringLiteral("1"), QStringLiteral("***"), account()).exitCode, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig_->serveRaw(c.body);
+        const CliRun read = run(QStringList{QStringLiteral("payments")} + account(rig_->rawBaseUrl()));
+        EXPECT_EQ(read.exitCode, 1);
+        EXPECT_THAT(read.err.toStdString(), HasSubstr(c.says));
+    }
+    // The good Pix of 1,00 before the bad one did not pay the code waiting for it.
+    const auto kept = history();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0][QStringLiteral("situacao")].toString(), QStringLiteral("aguardando"));
+}
+
+} // namespace
