@@ -49,27 +49,86 @@ std::vector<MatchedPayment> readPayments(PspClient& client, History& history, st
     return kept;
 }
 
-std::optional<Payment> waitForPayment(PspClient& client, History& history, std::string_view code,
-                                      std::int64_t handedOutUtcMs, std::chrono::steady_clock::time_point deadline,
-                                      const std::atomic<bool>* stop, const WaitPace& pace)
+namespace {
+
+// Asks check every pause of pace until it answers, the deadline passes or stop is set; a PSP
+// busy or out of reach is asked again later, more slowly.
+template <typename Answer>
+std::optional<Answer> keepAsking(const std::function<std::optional<Answer>()>& check,
+                                 std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop,
+                                 const WaitPace& pace, const WaitEvents& events)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
-    const std::int64_t since = handedOutUtcMs - std::chrono::duration_cast<milliseconds>(kReadingOverlap).count();
+    bool failing = false;
     for (;;) {
         std::chrono::seconds pause = Clock::now() - started < pace.slowAfter ? pace.first : pace.later;
         try {
-            readPayments(client, history, since, utcMillisecondsNow());
-            if (const std::vector<Payment> payments = history.paymentsOf(code); !payments.empty())
-                return payments.front();
+            std::optional<Answer> answer = check();
+            if (failing && events.answered)
+                events.answered();
+            failing = false;
+            if (answer)
+                return answer;
         } catch (const PspError& error) {
             if (error.failure() != PspFailure::Busy && error.failure() != PspFailure::Unreachable)
                 throw;
+            failing = true;
             pause = std::min(pace.longest, std::max(pause * 2, error.retryAfter().value_or(pause)));
+            if (events.retrying)
+                events.retrying(error);
         }
         if (Clock::now() >= deadline || (stop && stop->load()))
             return std::nullopt;
         // The last question goes out as the time runs out.
         sleepUntil(std::min(Clock::now() + pause, deadline), stop);
     }
+}
+
+} // namespace
+
+std::optional<Payment> waitForPayment(PspClient& client, History& history, std::string_view code,
+                                      std::int64_t handedOutUtcMs, std::chrono::steady_clock::time_point deadline,
+                                      const std::atomic<bool>* stop, const WaitPace& pace, const WaitEvents& events)
+{
+    const std::int64_t since = handedOutUtcMs - std::chrono::duration_cast<milliseconds>(kReadingOverlap).count();
+    return keepAsking<Payment>(
+        [&]() -> std::optional<Payment> {
+            readPayments(client, history, since, utcMillisecondsNow());
+            const std::vector<Payment> payments = history.paymentsOf(code);
+            return payments.empty() ? std::nullopt : std::optional(payments.front());
+        },
+        deadline, stop, pace, events);
+}
+
+ChargeOutcome waitForCharge(PspClient& client, History& history, std::string_view txid,
+                            std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop,
+                            const WaitPace& pace, const WaitEvents& events)
+{
+    const std::optional<ChargeOutcome> outcome = keepAsking<ChargeOutcome>(
+        [&]() -> std::optional<ChargeOutcome> {
+            const Charge charge = client.charge(txid);
+            switch (charge.status) {
+            case ChargeStatus::Concluded: {
+                history.recordPayments(charge.payments);
+                std::optional<Payment> first;
+                if (!charge.payments.empty())
+                    first = charge.payments.front();
+                return ChargeOutcome{ChargeEnd::Paid, first};
+            }
+            case ChargeStatus::RemovedByUser:
+            case ChargeStatus::RemovedByPsp:
+                return ChargeOutcome{ChargeEnd::Removed, std::nullopt};
+            case ChargeStatus::Active:
+                break;
+            }
+            // A charge stays ATIVA past its time: its calendar says when it ended.
+            const std::int64_t ends = charge.createdUtcMilliseconds
+                                      + std::chrono::duration_cast<milliseconds>(charge.expiry).count();
+            if (utcMillisecondsNow() >= ends)
+                return ChargeOutcome{ChargeEnd::Expired, std::nullopt};
+            return std::nullopt;
+        },
+        deadline, stop, pace, events);
+    return outcome.value_or(ChargeOutcome{});
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -33,11 +34,33 @@ struct WaitPace {
     std::chrono::seconds longest{120};
 };
 
+// What a wait is told as it goes: a PSP busy or out of reach, to be asked again (the failure
+// says when); and, after such a failure, that the PSP answered again.
+struct WaitEvents {
+    std::function<void(const class PspError&)> retrying;
+    std::function<void()> answered;
+};
+
 // Asks the PSP until a payment of code is in the history, the time runs out or stop is set:
 // the payment, or none. A PSP busy or out of reach is asked again later; any other failure
 // throws PspError.
 std::optional<Payment> waitForPayment(PspClient& client, History& history, std::string_view code,
                                       std::int64_t handedOutUtcMs, std::chrono::steady_clock::time_point deadline,
-                                      const std::atomic<bool>* stop = nullptr, const WaitPace& pace = {});
+                                      const std::atomic<bool>* stop = nullptr, const WaitPace& pace = {},
+                                      const WaitEvents& events = {});
+
+// What became of a charge the bank made (a dynamic code).
+enum class ChargeEnd { Paid, Expired, Removed, TimeUp };
+struct ChargeOutcome {
+    ChargeEnd end = ChargeEnd::TimeUp;
+    std::optional<Payment> payment; // for Paid
+};
+
+// Follows the charge txid, recorded in history with the code its PSP gave, until it is paid
+// (CONCLUIDA: its payments go into the history), expires by its calendar, is removed, or the
+// time runs out or stop is set (TimeUp). Failures as waitForPayment.
+ChargeOutcome waitForCharge(PspClient& client, History& history, std::string_view txid,
+                            std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* stop = nullptr,
+                            const WaitPace& pace = {}, const WaitEvents& events = {});
 
 std::int64_t utcMillisecondsNow();
