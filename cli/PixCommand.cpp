@@ -7,15 +7,12 @@
 #include "history/HandOutLog.h"
 #include "pix/PixPayload.h"
 #include "platform/Folders.h"
-#include "platform/LocalTime.h"
 #include "psp/PaymentReading.h"
 #include "report/CodeReport.h"
-#include "report/TerminalText.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -68,18 +65,6 @@ const std::vector<OptionSpec>& pixCommandOptions()
 
 // The longest wait asked for: a day.
 constexpr int kLongestWaitSeconds = 86'400;
-
-// "pago R$ 25,50 às 14:32", and the payer's message.
-std::string paidLine(const Payment& payment)
-{
-    const LocalTime at = localTimeAt(payment.utcMilliseconds / 1000);
-    char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", at.hour % 100, at.minute % 100);
-    std::string line = "pago R$ " + formatAmount(payment.amount, RegionalSettings::brazilian()) + " às " + time;
-    if (!payment.payerMessage.empty())
-        line += " \"" + visibleText(payment.payerMessage) + '"';
-    return line;
-}
 
 int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& err)
 {

@@ -1,11 +1,13 @@
 #include "cli/PspOptions.h"
 
 #include "pix/RegionalSettings.h"
+#include "platform/LocalTime.h"
 #include "psp/PspError.h"
 #include "report/JsonText.h"
 #include "report/TerminalText.h"
 
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -104,6 +106,17 @@ std::string paymentLine(const Payment& payment, const std::optional<std::string>
     line += code ? "  pago: " + visibleText(*code) : std::string("  não identificado");
     if (!payment.payerMessage.empty())
         line += "  \"" + visibleText(payment.payerMessage) + '"';
+    return line;
+}
+
+std::string paidLine(const Payment& payment)
+{
+    const LocalTime at = localTimeAt(payment.utcMilliseconds / 1000);
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d", at.hour % 100, at.minute % 100);
+    std::string line = "pago R$ " + formatAmount(payment.amount, RegionalSettings::brazilian()) + " às " + time;
+    if (!payment.payerMessage.empty())
+        line += " \"" + visibleText(payment.payerMessage) + '"';
     return line;
 }
 

@@ -24,5 +24,7 @@ std::optional<PspAccount> cliPspAccount(const ParsedOptions& options);
 // code it paid, none when not identified.
 std::string paymentLine(const Payment& payment, const std::optional<std::string>& code);
 std::string paymentJson(const Payment& payment, const std::optional<std::string>& code);
+// "pago R$ 25,50 às 14:32", and the payer's message: the line that ends a wait.
+std::string paidLine(const Payment& payment);
 // The same without the code, inside a code's own JSON.
 std::string paymentJsonWithoutCode(const Payment& payment);

@@ -20,6 +20,7 @@ extern const Command scanCommand;
 extern const Command posterCommand;
 extern const Command historyCommand;
 extern const Command paymentsCommand;
+extern const Command cobCommand;
 
 namespace {
 
@@ -32,6 +33,7 @@ const Command* const kCommands[] = {
     &posterCommand,
     &historyCommand,
     &paymentsCommand,
+    &cobCommand,
 };
 
 void printUsage(std::ostream& stream)

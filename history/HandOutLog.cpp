@@ -20,11 +20,12 @@ History& HandOutLog::history()
     return *mHistory;
 }
 
-std::optional<std::string> HandOutLog::record(std::string_view code, std::string_view command, bool awaitingPayment)
+std::optional<std::string> HandOutLog::record(std::string_view code, std::string_view command, bool awaitingPayment,
+                                              std::string_view chargeTxid)
 {
     try {
         History& kept = history();
-        kept.record(code, command, History::Clock::now(), awaitingPayment);
+        kept.record(code, command, History::Clock::now(), awaitingPayment, chargeTxid);
         if (kept.setAside() && !mSetAsideTold) {
             mSetAsideTold = true;
             return "O histórico estava danificado e foi guardado em " + shownPath(*kept.setAside())
@@ -36,13 +37,13 @@ std::optional<std::string> HandOutLog::record(std::string_view code, std::string
     }
 }
 
-std::string HandOutLog::freshTxid()
+std::string HandOutLog::freshTxid(int length)
 {
     return ::freshTxid([this](std::string_view txid) {
         try {
             return history().knowsTxid(txid);
         } catch (const std::runtime_error&) {
-            return false; // drawn from 36^10, a repeat is not to be feared
+            return false; // drawn from 36^10 or more, a repeat is not to be feared
         }
-    });
+    }, length);
 }

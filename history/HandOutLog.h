@@ -4,6 +4,7 @@
 // sale: what went wrong comes back as a message to show, and the code goes out all the same.
 
 #include "history/History.h"
+#include "history/Txid.h"
 
 #include <filesystem>
 #include <memory>
@@ -20,10 +21,13 @@ public:
     // Records that code went out by command (awaitingPayment: with a payment account set up).
     // What the user must then be told: nothing when it was recorded; where a damaged history
     // went when one was set aside; why it was not recorded.
-    std::optional<std::string> record(std::string_view code, std::string_view command, bool awaitingPayment = false);
+    // chargeTxid: the identifier of the bank's charge a dynamic code stands for, which the code
+    // itself does not carry.
+    std::optional<std::string> record(std::string_view code, std::string_view command, bool awaitingPayment = false,
+                                      std::string_view chargeTxid = {});
 
     // A fresh transaction identifier, never one the history holds (when it can be read).
-    std::string freshTxid();
+    std::string freshTxid(int length = kFreshTxidLength);
 
     // The history itself, for reading; throws std::runtime_error when it cannot be opened.
     History& history();

@@ -198,7 +198,8 @@ void History::guard(const std::function<void()>& work)
     }
 }
 
-void History::record(std::string_view code, std::string_view command, Clock::time_point at, bool awaitingPayment)
+void History::record(std::string_view code, std::string_view command, Clock::time_point at, bool awaitingPayment,
+                     std::string_view chargeTxid)
 {
     const BrCode read = readBrCode(code);
     const LocalStamp stamp = localStampAt(at);
@@ -215,7 +216,7 @@ void History::record(std::string_view code, std::string_view command, Clock::tim
             .bind(5, read.name)
             .bind(6, read.city)
             .bind(7, read.description)
-            .bind(8, read.referenceLabel)
+            .bind(8, chargeTxid.empty() ? std::string_view(read.referenceLabel) : chargeTxid)
             .bind(9, std::int64_t{awaitingPayment})
             .run();
         statements.codeId.bind(1, code);

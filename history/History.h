@@ -92,8 +92,9 @@ public:
 
     // Records that code went out by command at the moment given; awaitingPayment: a payment
     // account is set up, whose received Pix will tell when it is paid. Throws as the constructor.
+    // chargeTxid: for a dynamic code, the identifier of the bank's charge it stands for.
     void record(std::string_view code, std::string_view command, Clock::time_point at = Clock::now(),
-                bool awaitingPayment = false);
+                bool awaitingPayment = false, std::string_view chargeTxid = {});
 
     // Keeps each payment not kept before (by its endToEndId) and matches it to a code: by its
     // txid when it carries one, otherwise by its amount when exactly one unpaid code of that

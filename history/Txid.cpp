@@ -9,11 +9,11 @@ constexpr std::string_view kTxidCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567
 
 } // namespace
 
-std::string freshTxid(const std::function<bool(std::string_view txid)>& taken)
+std::string freshTxid(const std::function<bool(std::string_view txid)>& taken, int length)
 {
     static std::random_device source;
     std::uniform_int_distribution<std::size_t> pick(0, kTxidCharacters.size() - 1);
-    std::string txid(kFreshTxidLength, ' ');
+    std::string txid(static_cast<std::size_t>(length), ' ');
     do {
         for (char& character : txid)
             character = kTxidCharacters[pick(source)];

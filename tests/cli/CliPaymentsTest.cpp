@@ -1,6 +1,8 @@
 // dovrel-cli against a real PSP on 127.0.0.1: nginx with mutual TLS, Prism checking every
 // request and answer against the API Pix, and the stand-in PSP the tests drive. Payments are
 // read into the history, matched, and waited for; every failure says what to check.
+#include "brcode/BrCode.h"
+#include "pix/Crc16.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/PspRig.h"
 
@@ -13,6 +15,8 @@
 
 #include <chrono>
 #include <ctime>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <iostream>
 
@@ -278,6 +282,92 @@ TEST_F(CliPaymentsTest, ABadAnswerIsRefusedAndChangesNothing)
     const auto kept = history();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0][QStringLiteral("situacao")].toString(), QStringLiteral("aguardando"));
+}
+
+class CliChargeTest : public CliPaymentsTest {
+protected:
+    QStringList cob(const QString& amount, const QStringList& more = {}) const
+    {
+        return QStringList{QStringLiteral("cob"), QStringLiteral("--amount"), amount, QStringLiteral("--description"),
+                           QStringLiteral("Pedido 7"), QStringLiteral("--pix-key"), QStringLiteral("fulano@exemplo.com.br")}
+               + account() + more;
+    }
+    // The txid of the charge the running command asked for, once it did.
+    static std::string chargeAskedFor()
+    {
+        for (int tries = 0; tries < 200; ++tries) {
+            for (const PspRequest& request : rig_->requests())
+                if (request.method == "PUT" && request.path.rfind("/cob/", 0) == 0)
+                    return request.path.substr(5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return {};
+    }
+};
+
+TEST_F(CliChargeTest, AChargePaidWhileWaitedForEndsWithPago)
+{
+    auto running = std::async(std::launch::async, [this] { return run(cob(QStringLiteral("10,00"), {QStringLiteral("--wait"), QStringLiteral("30")})); });
+    const std::string txid = chargeAskedFor();
+    ASSERT_GE(txid.size(), 26u);
+    ASSERT_LE(txid.size(), 35u);
+    rig_->payCharge(txid, {}, "valeu");
+    const CliRun waited = running.get();
+    ASSERT_EQ(waited.exitCode, 0) << waited.err.toStdString();
+    const QList<QByteArray> out = waited.out.split('\n');
+    const BrCode code = readBrCode(out[0].toStdString());
+    EXPECT_TRUE(code.valid());
+    EXPECT_TRUE(code.dynamic);
+    EXPECT_THAT(out[1].toStdString(), StartsWith("pago R$ 10,00 às "));
+
+    const auto kept = history();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0][QStringLiteral("txid")].toString(), q(txid));
+    EXPECT_EQ(kept[0][QStringLiteral("situacao")].toString(), QStringLiteral("pago"));
+    EXPECT_EQ(kept[0][QStringLiteral("codigo")].toString(), QString::fromLatin1(out[0]));
+}
+
+TEST_F(CliChargeTest, AChargePastItsTimeIsExpiredAndARemovedOneRemoved)
+{
+    // The PSP's clock two minutes behind: a charge of one minute is born past its time.
+    rig_->setClockOffset(-120);
+    const CliRun expired = run(cob(QStringLiteral("4,00"), {QStringLiteral("--expires"), QStringLiteral("1"),
+                                                             QStringLiteral("--wait"), QStringLiteral("30")}));
+    EXPECT_EQ(expired.exitCode, 3) << expired.err.toStdString();
+    EXPECT_THAT(expired.out.toStdString(), HasSubstr("\nexpirado\n"));
+    rig_->reset();
+
+    auto running = std::async(std::launch::async, [this] { return run(cob(QStringLiteral("5,00"), {QStringLiteral("--wait"), QStringLiteral("30")})); });
+    const std::string txid = chargeAskedFor();
+    ASSERT_FALSE(txid.empty());
+    rig_->removeCharge(txid);
+    const CliRun removed = running.get();
+    EXPECT_EQ(removed.exitCode, 3);
+    EXPECT_THAT(removed.out.toStdString(), HasSubstr("\nremovida\n"));
+}
+
+TEST_F(CliChargeTest, AChargeCodeOfAnotherAmountIsNeitherShownNorKept)
+{
+    // A real charge's code, made to say 90,00.
+    const CliRun made = run(cob(QStringLiteral("9,00")));
+    ASSERT_EQ(made.exitCode, 0);
+    std::string wrongCode = made.out.split('\n')[0].toStdString();
+    const std::size_t amountAt = wrongCode.find("54049.00");
+    ASSERT_NE(amountAt, std::string::npos);
+    wrongCode.replace(amountAt, 8, "540590.00");
+    wrongCode = wrongCode.substr(0, wrongCode.size() - 4); // a CRC of its own, so only the amount is wrong
+    wrongCode += PixCrcText(wrongCode);
+    rig_->serveRaw(R"({"calendario":{"criacao":"2026-12-18T12:00:00Z","expiracao":3600},"txid":"ABCDEFGHIJKLMNOPQRSTUVWXYZ1",)"
+                   R"("revisao":0,"status":"ATIVA","valor":{"original":"9.00"},"chave":"fulano@exemplo.com.br",)"
+                   R"("pixCopiaECola":")" + wrongCode + R"("})");
+    const std::size_t keptBefore = history().size();
+    const CliRun refused = run(QStringList{QStringLiteral("cob"), QStringLiteral("--amount"), QStringLiteral("9,00"),
+                                           QStringLiteral("--pix-key"), QStringLiteral("fulano@exemplo.com.br")}
+                               + account(rig_->rawBaseUrl()));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("o código da cobrança tem o valor 90.00, não 9.00"));
+    EXPECT_EQ(history().size(), keptBefore);
 }
 
 } // namespace
