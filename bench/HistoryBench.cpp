@@ -1,6 +1,6 @@
 // The history at a shop's scale: a year of 100,000 codes, one busy day of 500 among them.
-// Recording one hand-out (on the disk before it returns), opening the busy day, and the
-// year's CSV.
+// Recording one hand-out (on the disk before it returns), opening the busy day, the year's
+// CSV, and matching a day's worth of received Pix.
 #include "app/HistoryTableModel.h"
 #include "history/History.h"
 #include "history/HistoryCsv.h"
@@ -55,8 +55,8 @@ const fs::path& yearHistory()
                            "VALUES(?1, '12345678909', 'cpf', ?2, 'LOJA DO ZE', 'CURITIBA', ?3, ?4)",
                            -1, &code, nullptr);
         sqlite3_prepare_v2(database,
-                           "INSERT INTO hand_outs(code_id, utc_ms, local_time, local_day, command) "
-                           "VALUES(?1, ?2, ?3, ?4, 'TXT')",
+                           "INSERT INTO hand_outs(code_id, utc_ms, local_time, local_day, command, amount_cents) "
+                           "VALUES(?1, ?2, ?3, ?4, 'TXT', ?5)",
                            -1, &handOut, nullptr);
         for (int number = 0; number < kYearCodes; ++number) {
             // The busy day first, then the rest of the year round the days, eight to eight.
@@ -80,6 +80,7 @@ const fs::path& yearHistory()
             sqlite3_bind_int64(handOut, 2, 1'766'000'000'000LL + number * 60'000LL);
             sqlite3_bind_text(handOut, 3, time, -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(handOut, 4, day, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(handOut, 5, (number % 300 + 1) * 100);
             sqlite3_step(handOut);
             sqlite3_reset(handOut);
         }
@@ -132,9 +133,41 @@ void yearCsv(benchmark::State& state)
     }
 }
 
+// A day of a busy account read at once: 10,000 received Pix matched against the year, half by
+// the txid they carry, half (no txid) by their amount among the codes of the hours before.
+void matchReceivedPix(benchmark::State& state)
+{
+    History history(yearHistory());
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* database = nullptr;
+        sqlite3_open(yearHistory().string().c_str(), &database);
+        sqlite3_exec(database, "DELETE FROM payments", nullptr, nullptr, nullptr);
+        sqlite3_close(database);
+        std::vector<Payment> payments;
+        for (int i = 0; i < 10'000; ++i) {
+            const int number = (i * 7919 + round) % kYearCodes;
+            Payment& payment = payments.emplace_back();
+            payment.endToEndId = numbered(numbered("E", round).append("-").c_str(), i);
+            payment.amount = Amount{(number % 300 + 1) * 100};
+            payment.txid = i % 2 == 0 ? numbered("V", number) : std::string();
+            payment.time = "2026-12-18T12:00:00Z";
+            payment.utcMilliseconds = 1'766'000'000'000LL + number * 60'000LL + 60'000;
+        }
+        ++round;
+        state.ResumeTiming();
+        const std::vector<MatchedPayment> kept = history.recordPayments(std::move(payments));
+        if (kept.size() != 10'000)
+            state.SkipWithError("not every payment was kept");
+        benchmark::DoNotOptimize(kept);
+    }
+}
+
 BENCHMARK(recordHandOut)->Name("history/record_one_hand_out")->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly()->Iterations(200);
 BENCHMARK(openBusyDay)->Name("history/open_busy_day_500")->Unit(benchmark::kMillisecond);
 BENCHMARK(yearCsv)->Name("history/year_csv_100000")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(matchReceivedPix)->Name("history/match_10000_received_pix")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -81,8 +81,8 @@ History::Statements::Statements(sqlite3* database)
                            "ON CONFLICT(code) DO UPDATE SET awaiting = MAX(awaiting, excluded.awaiting)"),
       codeId(database, "SELECT id FROM codes WHERE code = ?1"),
       codeText(database, "SELECT code FROM codes WHERE id = ?1"),
-      insertHandOut(database, "INSERT INTO hand_outs(code_id, utc_ms, local_time, local_day, command) "
-                              "VALUES(?1, ?2, ?3, ?4, ?5)"),
+      insertHandOut(database, "INSERT INTO hand_outs(code_id, utc_ms, local_time, local_day, command, amount_cents) "
+                              "VALUES(?1, ?2, ?3, ?4, ?5, ?6)"),
       txid(database, "SELECT 1 FROM codes WHERE txid = ?1 LIMIT 1"),
       handOutsOfDays(database,
                      "SELECT c.id, c.code, c.pix_key, c.key_kind, c.amount_cents, c.name, c.city, c.description, "
@@ -92,9 +92,9 @@ History::Statements::Statements(sqlite3* database)
       unpaidCodesOfTxidAndAmount(database, "SELECT c.id FROM codes c WHERE c.txid = ?1 AND c.amount_cents = ?2 "
                                            "AND NOT EXISTS(SELECT 1 FROM payments p WHERE p.code_id = c.id)"),
       unpaidCodesOfAmountHandedOutBetween(
-          database, "SELECT c.id FROM codes c WHERE c.amount_cents = ?1 "
-                    "AND EXISTS(SELECT 1 FROM hand_outs h WHERE h.code_id = c.id AND h.utc_ms BETWEEN ?2 AND ?3) "
-                    "AND NOT EXISTS(SELECT 1 FROM payments p WHERE p.code_id = c.id)"),
+          database, "SELECT DISTINCT h.code_id FROM hand_outs h WHERE h.amount_cents = ?1 "
+                    "AND h.utc_ms BETWEEN ?2 AND ?3 "
+                    "AND NOT EXISTS(SELECT 1 FROM payments p WHERE p.code_id = h.code_id)"),
       insertPayment(database, "INSERT INTO payments(end_to_end_id, amount_cents, txid, time, utc_ms, payer_message, "
                               "code_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(end_to_end_id) DO NOTHING"),
       paymentsOfCode(database, "SELECT end_to_end_id, amount_cents, txid, time, utc_ms, payer_message FROM payments "
@@ -229,6 +229,7 @@ void History::record(std::string_view code, std::string_view command, Clock::tim
             .bind(3, stamp.rfc3339)
             .bind(4, stamp.day)
             .bind(5, command)
+            .bind(6, cents)
             .run();
         transaction.commit();
     });

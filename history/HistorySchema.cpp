@@ -39,13 +39,14 @@ constexpr auto kMigrations = std::to_array<std::string_view>({
     )",
     // 2: the received Pix, each once, with the code each was matched to (NULL: not identified);
     // which codes went out while a payment account was set up; and until when each account's
-    // received Pix were read. Matching by amount looks codes up by amount, then their hand-outs
-    // by time.
+    // received Pix were read. A payment without txid is matched by its amount among the codes
+    // handed out in the hours before: each hand-out keeps its code's amount, and their index by
+    // amount and time finds them at once.
     R"(
     ALTER TABLE codes ADD COLUMN awaiting INTEGER NOT NULL DEFAULT 0;
-    CREATE INDEX codes_by_amount ON codes(amount_cents);
-    DROP INDEX hand_outs_by_code;
-    CREATE INDEX hand_outs_by_code ON hand_outs(code_id, utc_ms);
+    ALTER TABLE hand_outs ADD COLUMN amount_cents INTEGER;
+    UPDATE hand_outs SET amount_cents = (SELECT amount_cents FROM codes WHERE codes.id = hand_outs.code_id);
+    CREATE INDEX hand_outs_by_amount ON hand_outs(amount_cents, utc_ms, code_id);
     CREATE TABLE payments(
         id INTEGER PRIMARY KEY,
         end_to_end_id TEXT NOT NULL UNIQUE,

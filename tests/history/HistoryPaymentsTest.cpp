@@ -174,8 +174,9 @@ TEST(HistoryMigration, AHistoryFromBeforePaymentsKeepsItsCodesAndTakesPayments)
         sqlite3* database = nullptr;
         ASSERT_EQ(sqlite3_open(folder.file().string().c_str(), &database), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(database,
-                               "DROP TABLE payments; DROP TABLE payment_readings; DROP INDEX codes_by_amount; "
-                               "ALTER TABLE codes DROP COLUMN awaiting; PRAGMA user_version = 1",
+                               "DROP TABLE payments; DROP TABLE payment_readings; DROP INDEX hand_outs_by_amount; "
+                               "ALTER TABLE codes DROP COLUMN awaiting; ALTER TABLE hand_outs DROP COLUMN amount_cents; "
+                               "PRAGMA user_version = 1",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK)
             << sqlite3_errmsg(database);
