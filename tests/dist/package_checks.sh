@@ -151,9 +151,11 @@ options-documented)
         diff <(echo "$listed") <(man_options "$command") \
             || fail "dovrel-cli $command: --help (<) and dovrel-cli(1) (>) differ"
         expected=$listed
-        # Commands that send or print a code take the payment code's options as well, but pix's --check.
+        # Commands that send or print a code take the payment code's options as well: pix's, but
+        # its own --check and --wait and the account's (payments' own, but --since and --json).
         if [[ $("$root/usr/bin/dovrel-cli" "$command" --help) == *"opções do código Pix"* ]]; then
-            expected=$(sort -u <(echo "$listed") <(help_options pix | grep -vx -- --check))
+            pix_own=$(printf '%s\n' --check --wait; help_options payments | grep -vx -e --since -e --json -e --help)
+            expected=$(sort -u <(echo "$listed") <(help_options pix | grep -vxF -f <(echo "$pix_own")))
         fi
         diff <(echo "$expected") <(completed "$command" --) \
             || fail "dovrel-cli $command: options (<) and bash completion (>) differ"
