@@ -23,3 +23,8 @@ trap 'wineserver --kill' EXIT
 # says so). A failed case runs again, up to three times in all; each failure stays in the log.
 # Every suite but the Windows-only ones also runs on Linux, where nothing runs again.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 120 --repeat until-pass:3
+
+# dovrel-cli.exe's PSP client against the PSP rig (nginx, Prism and the stand-in), which runs
+# here on Linux: the Linux suite drives the Windows program under Wine, over Wine's Schannel.
+"$root/scripts/install-psp-test-deps.sh"
+DOVREL_CLI_COMMAND="$build/wine-run $build/cli/dovrel-cli.exe" "$root/build/tests/cli_psp_tests"

@@ -197,6 +197,8 @@ TEST_F(CliPaymentsTest, ATokenThatExpiresDuringARunIsFetchedAgain)
 
 TEST_F(CliPaymentsTest, PemCertificateWithItsKeyWorksAsTheP12Does)
 {
+    if (qEnvironmentVariable("DOVREL_CLI_COMMAND").contains(QStringLiteral(".exe")))
+        GTEST_SKIP() << "Windows' TLS (Schannel) takes client certificates only as PKCS#12";
     rig_->addPayment({.valor = "3.00"});
     QStringList options = account();
     const int certificate = options.indexOf(QStringLiteral("--certificate"));

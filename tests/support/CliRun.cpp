@@ -13,9 +13,16 @@ CliRun runDovrelCli(const QStringList& args, const QByteArray& input, const QStr
     for (const QString& entry : environment)
         variables.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
 
+    // DOVREL_CLI_COMMAND runs another build of the same program instead, with the words before
+    // it: "<build-windows>/wine-run <build-windows>/cli/dovrel-cli.exe" tries Windows' under Wine.
+    QStringList command = QProcessEnvironment::systemEnvironment()
+                              .value(QStringLiteral("DOVREL_CLI_COMMAND"), QStringLiteral(DOVREL_CLI_PATH))
+                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString program = command.takeFirst();
+
     QProcess process;
     process.setProcessEnvironment(variables);
-    process.start(QStringLiteral(DOVREL_CLI_PATH), args);
+    process.start(program, command + args);
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(120000);
