@@ -59,13 +59,28 @@ protected:
             std::cerr << rig_->logs();
     }
 
-    // The account's options: the rig's API, its client, the .p12 and the rig's CA.
+    // Whether the program under test is Windows' (under Wine, DOVREL_CLI_COMMAND).
+    static bool windowsProgram() { return qEnvironmentVariable("DOVREL_CLI_COMMAND").contains(QStringLiteral(".exe")); }
+
+    // The rig's address by its name for Windows' program: libcurl's Schannel matches a private
+    // CA's server certificate against DNS names only, never against an IP address.
+    static QString byName(const std::string& url)
+    {
+        QString address = q(url);
+        if (windowsProgram())
+            address.replace(QStringLiteral("//127.0.0.1:"), QStringLiteral("//localhost:"));
+        return address;
+    }
+
+    // The account's options: the rig's API, its client, the .p12 and the rig's CA. Wine's
+    // crypt32 imports only RSA keys from a PKCS#12 file.
     QStringList account(const std::string& baseUrl = {}) const
     {
-        return {QStringLiteral("--psp"), q(baseUrl.empty() ? rig_->baseUrl() : baseUrl), QStringLiteral("--token-url"),
-                q(rig_->tokenUrl()), QStringLiteral("--client-id"), q(rig_->clientId()),
+        const std::string& certificate = windowsProgram() ? rig_->files().rsaClientP12 : rig_->files().clientP12;
+        return {QStringLiteral("--psp"), byName(baseUrl.empty() ? rig_->baseUrl() : baseUrl), QStringLiteral("--token-url"),
+                byName(rig_->tokenUrl()), QStringLiteral("--client-id"), q(rig_->clientId()),
                 QStringLiteral("--client-secret-file"), folder_.filePath(QStringLiteral("secret")),
-                QStringLiteral("--certificate"), q(rig_->files().clientP12), QStringLiteral("--certificate-password-file"),
+                QStringLiteral("--certificate"), q(certificate), QStringLiteral("--certificate-password-file"),
                 folder_.filePath(QStringLiteral("p12-password")), QStringLiteral("--cafile"), q(rig_->files().ca)};
     }
     CliRun run(const QStringList& args)
@@ -197,7 +212,7 @@ TEST_F(CliPaymentsTest, ATokenThatExpiresDuringARunIsFetchedAgain)
 
 TEST_F(CliPaymentsTest, PemCertificateWithItsKeyWorksAsTheP12Does)
 {
-    if (qEnvironmentVariable("DOVREL_CLI_COMMAND").contains(QStringLiteral(".exe")))
+    if (windowsProgram())
         GTEST_SKIP() << "Windows' TLS (Schannel) takes client certificates only as PKCS#12";
     rig_->addPayment({.valor = "3.00"});
     QStringList options = account();
@@ -237,14 +252,20 @@ TEST_F(CliPaymentsTest, EachRefusalSaysWhatToCheckThenThePspsWords)
     }
 }
 
-TEST_F(CliPaymentsTest, AWrongClientCertificateOrAnUntrustedServerStopsBeforeAnything)
+TEST_F(CliPaymentsTest, AWrongClientCertificateIsRefused)
 {
     QStringList wrong = account();
     wrong[wrong.indexOf(QStringLiteral("--certificate")) + 1] = q(rig_->files().wrongClientP12);
     const CliRun refused = run(QStringList{QStringLiteral("payments")} + wrong);
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_THAT(refused.err.toStdString(), HasSubstr("certificado do cliente"));
+    EXPECT_TRUE(rig_->requests().empty()) << "nothing reached the PSP";
+}
 
+TEST_F(CliPaymentsTest, AnUntrustedServerIsToldAndNothingIsSent)
+{
+    if (windowsProgram())
+        GTEST_SKIP() << "Wine's Schannel checks no server certificate against the system's roots (real Windows does)";
     QStringList untrusted = account();
     untrusted.removeAt(untrusted.indexOf(QStringLiteral("--cafile")) + 1);
     untrusted.removeAll(QStringLiteral("--cafile"));

@@ -198,7 +198,8 @@ PspRig::PspRig()
               certs + "expiring-client.key",
               certs + "expired-client.p12",
               certs + "expired-client.pem",
-              certs + "expired-client.key"};
+              certs + "expired-client.key",
+              certs + "rsa-client.p12"};
     clientSecret_ = QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
 
     QProcess makeCerts;

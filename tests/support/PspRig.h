@@ -25,6 +25,7 @@ struct PspRigFiles {
     std::string wrongClientP12, wrongClientCert, wrongClientKey;  // from another CA: nginx refuses it
     std::string expiringClientP12, expiringClientCert, expiringClientKey;  // expires in 10 days
     std::string expiredClientP12, expiredClientCert, expiredClientKey;     // expired in 2020
+    std::string rsaClientP12;       // an RSA key, legacy PKCS#12: what Wine's crypt32 imports
 };
 
 // A request the stand-in received (on /raw/v2 too), oldest first.

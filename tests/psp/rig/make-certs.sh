@@ -4,12 +4,14 @@
 # both in one file) and PKCS#12 (client.p12 with PBE-SHA1-3DES and a SHA1 MAC, which Windows'
 # crypt32 imports too, and client-modern.p12 with OpenSSL's AES defaults), both with PASSWORD;
 # a client certificate from another CA (wrong-client.*); one that expires in 10 days
-# (expiring-client.*) and one that expired in 2020 (expired-client.*).
+# (expiring-client.*) and one that expired in 2020 (expired-client.*); and a client certificate
+# with an RSA key as legacy PKCS#12 (rsa-client.p12), the one Wine's crypt32 can import.
 #   make-certs.sh DIR PASSWORD
 set -euo pipefail
 dir="$1" password="$2"
 cd "$dir"
 curve=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+key=("${curve[@]}")
 
 # ca NAME: a self-signed CA and the files `openssl ca` keeps its issued certificates in.
 ca() {
@@ -50,7 +52,7 @@ CONF
 issue() {
   local issuer="$1" name="$2" kind="$3"
   shift 3
-  openssl req -new "${curve[@]}" -keyout "$name.key" -out "$name.csr" -subj "/CN=rig-$name" 2>/dev/null
+  openssl req -new "${key[@]}" -keyout "$name.key" -out "$name.csr" -subj "/CN=rig-$name" 2>/dev/null
   openssl ca -batch -notext -config "$issuer.cnf" -extensions "$kind" -in "$name.csr" -out "$name.pem" "$@" 2>/dev/null
   rm "$name.csr"
 }
@@ -71,7 +73,9 @@ issue ca client client -days 365
 issue ca expiring-client client -days 10
 issue ca expired-client client -startdate 20200101000000Z -enddate 20200201000000Z
 issue wrong-ca wrong-client client -days 365
-for name in client expiring-client expired-client wrong-client; do
+key=(-newkey rsa:2048 -nodes)
+issue ca rsa-client client -days 365
+for name in client expiring-client expired-client wrong-client rsa-client; do
   p12 "$name" "$name.p12" -keypbe PBE-SHA1-3DES -certpbe PBE-SHA1-3DES -macalg sha1
 done
 p12 client client-modern.p12
