@@ -5,9 +5,9 @@
 
 #include "brcode/BrCode.h"
 #include "history/HandOutLog.h"
+#include "history/PaymentText.h"
 #include "pix/PixPayload.h"
 #include "platform/Folders.h"
-#include "platform/LocalTime.h"
 #include "psp/PaymentReading.h"
 #include "report/CodeReport.h"
 #include "report/TerminalText.h"
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <vector>
@@ -72,10 +71,7 @@ constexpr int kLongestWaitSeconds = 86'400;
 // "pago R$ 25,50 às 14:32", and the payer's message.
 std::string paidLine(const Payment& payment)
 {
-    const LocalTime at = localTimeAt(payment.utcMilliseconds / 1000);
-    char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", at.hour % 100, at.minute % 100);
-    std::string line = "pago R$ " + formatAmount(payment.amount, RegionalSettings::brazilian()) + " às " + time;
+    std::string line = "pago " + paymentText(payment);
     if (!payment.payerMessage.empty())
         line += " \"" + visibleText(payment.payerMessage) + '"';
     return line;
