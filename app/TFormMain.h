@@ -69,8 +69,9 @@ public:
     void SetUrlOpener(UrlOpener opener);
 
     // The API Pix account whose received Pix tell when a code handed out is paid: each code
-    // then goes out awaiting its payment, which the panel under the code waits for. None: codes
-    // are only handed out.
+    // then goes out awaiting its payment, which the panel under the code waits for; a wait
+    // under way goes on with the account it began with. None: codes are only handed out, and
+    // the wait ends.
     void SetPaymentAccount(std::optional<PspAccount> account);
 
     std::filesystem::path ConfigPath() const;

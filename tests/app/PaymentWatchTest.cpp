@@ -8,7 +8,7 @@
 #include "app/PictureBox.h"
 #include "brcode/BrCode.h"
 #include "psp/PspClient.h"
-#include "tests/support/PspRig.h"
+#include "tests/support/PspRigAccount.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -73,20 +73,7 @@ protected:
             std::cerr << rig_->logs();
     }
 
-    // The rig's account: its API (or another address of it), its client, the .p12 and its CA.
-    static PspAccount account(const std::string& baseUrl = {})
-    {
-        PspAccount account;
-        account.baseUrl = baseUrl.empty() ? rig_->baseUrl() : baseUrl;
-        account.tokenUrl = rig_->tokenUrl();
-        account.clientId = rig_->clientId();
-        account.clientSecret = rig_->clientSecret();
-        account.tls.caFile = rig_->files().ca;
-        account.tls.clientCertificate =
-            ClientCertificate{rig_->files().clientP12, {}, rig_->files().p12Password, ClientCertificateFormat::Pkcs12};
-        account.pixKey = "12345678909";
-        return account;
-    }
+    static PspAccount account(const std::string& baseUrl = {}) { return rigAccount(*rig_, baseUrl); }
 
     PaymentWatchPanel* panel() const { return find<PaymentWatchPanel>("pnPagamento"); }
     QString state() const { return find<QLabel>("lbEstadoPagamento")->text(); }
@@ -179,6 +166,16 @@ TEST_F(PaymentWatchTest, ABusyPspIsWaitedForAndTheWaitGoesOn)
 
     rig_->addPayment(paymentOfCode());
     ASSERT_TRUE(eventually([&] { return state().startsWith("Pago ✓ R$ 1,90 às "); })) << state().toStdString();
+}
+
+TEST_F(PaymentWatchTest, AWaitThatRunsOutSaysThePaymentWasNotConfirmed)
+{
+    panel()->SetPace(kQuickPace, 2s);
+    handOut();
+    ASSERT_TRUE(eventually([&] { return !panel()->Waiting(); }));
+    EXPECT_TRUE(state().startsWith("Pagamento não confirmado")) << state().toStdString();
+    EXPECT_GE(requestsTo("/pix"), 2) << "asked until the time ran out";
+    EXPECT_EQ(recorded()[0].situation, "aguardando");
 }
 
 TEST_F(PaymentWatchTest, ARefusalIsToldAndEndsTheWait)
