@@ -4,6 +4,7 @@
 #include "app/ColorPicker.h"
 #include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
+#include "app/PaymentWatchPanel.h"
 #include "app/PictureBox.h"
 #include "app/RecipientDialog.h"
 #include "entry/KeySelection.h"
@@ -93,7 +94,11 @@ bool TFormMain::GeraPix()
         ShowMessage(QStringLiteral("Pix inválido !"));
         return false;
     }
-    const QString code = QString::fromStdString(CompletaPix(mQrCodePix.toStdString()));
+    const std::string made = CompletaPix(mQrCodePix.toStdString());
+    // The payment awaited is that of the code it replaces.
+    if (made != pnPagamento->Watched())
+        pnPagamento->Stop();
+    const QString code = QString::fromStdString(made);
     mCRCPIX = code.right(4);
     EditResultPix->setText(code);
     EditResultPix->setCursorPosition(0);

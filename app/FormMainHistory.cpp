@@ -1,12 +1,15 @@
-// The window's side of the history: the one place a code going out is recorded, the status
-// line that says what the user must know of the history, the identifier drawn afresh under
-// "Automático", and "Histórico...".
+// The window's side of the history: the one place a code going out is recorded and its
+// payment awaited, the status line that says what the user must know of the history, the
+// identifier drawn afresh under "Automático", and "Histórico...".
 #include "app/TFormMain.h"
 
 #include "app/EditField.h"
 #include "app/HistoryDialog.h"
+#include "app/PaymentWatchPanel.h"
+#include "app/PictureBox.h"
 #include "app/RemainingPanel.h"
 #include "history/HandOutLog.h"
+#include "psp/PaymentReading.h"
 #include "ui/ReadOnlyField.h"
 
 #include <QAbstractButton>
@@ -16,8 +19,30 @@ void TFormMain::HandedOut(const QString& command)
 {
     // Never stops the sale: what went wrong is told in the status line, and the next
     // hand-out recorded clears it.
-    const auto notice = mHandOutLog->record(EditResultPix->text().toStdString(), command.toStdString());
+    const std::string code = EditResultPix->text().toStdString();
+    const auto notice = mHandOutLog->record(code, command.toStdString(), mPaymentAccount.has_value());
     ShowHistoryStatus(notice ? QString::fromStdString(*notice) : QString());
+    // The same code handed out again is still the one awaited.
+    if (mPaymentAccount && !(pnPagamento->Waiting() && pnPagamento->Watched() == code))
+        pnPagamento->WatchCode(*mPaymentAccount, mHandOutLog->file(), code, utcMillisecondsNow());
+}
+
+void TFormMain::SetPaymentAccount(std::optional<PspAccount> account)
+{
+    mPaymentAccount = std::move(account);
+    if (!mPaymentAccount)
+        pnPagamento->Stop();
+}
+
+void TFormMain::WithdrawCode()
+{
+    EditResultPix->clear();
+    QrCodeImg->SetPicture({});
+    mQrCodePix.clear();
+    mCRCPIX.clear();
+    // No code on screen is that of the fields: the next command makes one.
+    mCodeFields.clear();
+    ShowCodeState();
 }
 
 void TFormMain::HandedOut(const QAbstractButton* command)

@@ -1,14 +1,13 @@
 #include "app/HistoryTableModel.h"
 
-#include "brcode/BrCode.h"
-#include "pix/RegionalSettings.h"
+#include "history/PaymentText.h"
 
 #include <iterator>
 
 namespace {
 
 // By column.
-constexpr const char* kHeaders[] = {"Hora", "Valor", "Descrição", "Identificador", "Situação"};
+constexpr const char* kHeaders[] = {"Hora", "Valor", "Descrição", "Identificador", "Situação", "Pagamentos"};
 static_assert(std::size(kHeaders) == HistoryTableModel::ColumnCount);
 
 // What a code without amount shows, its payer typing the amount.
@@ -38,6 +37,8 @@ QString textOf(const HistoryCode& code, int column)
         return fromUtf8(code.txid);
     case HistoryTableModel::Situation:
         return fromUtf8(code.situation);
+    case HistoryTableModel::Payments:
+        return fromUtf8(paymentsText(code.payments));
     default:
         return {};
     }
@@ -47,7 +48,7 @@ QString textOf(const HistoryCode& code, int column)
 
 QString MoneyText(Amount amount)
 {
-    return fromUtf8(formatReais(formatAmount(amount, RegionalSettings{"."})).value_or(std::string()));
+    return fromUtf8(reaisText(amount));
 }
 
 void HistoryTableModel::SetCodes(std::vector<HistoryCode> codes)

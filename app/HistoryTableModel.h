@@ -1,6 +1,6 @@
 #pragma once
 // A day's codes as "Histórico..." lists them: one row a code, in the order they first went
-// out that day.
+// out that day, with what became of it and the payments it received.
 #include "history/History.h"
 
 #include <QAbstractTableModel>
@@ -14,7 +14,7 @@ QString MoneyText(Amount amount);
 class HistoryTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Time, Value, Description, Txid, Situation, ColumnCount };
+    enum Column { Time, Value, Description, Txid, Situation, Payments, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 

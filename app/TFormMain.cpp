@@ -4,6 +4,7 @@
 #include "app/CurrencyEntryField.h"
 #include "app/EditField.h"
 #include "app/MaskedEdit.h"
+#include "app/PaymentWatchPanel.h"
 #include "app/PictureBox.h"
 #include "app/RemainingPanel.h"
 #include "entry/KeySelection.h"
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr QSize kDesignedClientSize(478, 601);
-// The history's status line, below the buttons, as wide as the code.
+// The payment's panel and the history's status line, below the buttons, as wide as the code.
 constexpr QRect kStatusLine(19, 590, 451, 0);
 constexpr int kStatusLineMargin = 6;
 
@@ -237,6 +238,8 @@ void TFormMain::CreateControls()
                      QStringLiteral("Envia e-mail com imagem in-line "), 4);
     Button3 = button(mClient, {394, 540, 73, 45}, QStringLiteral("&Sair"), {}, 3);
 
+    pnPagamento = new PaymentWatchPanel(mClient);
+
     lbSituacaoHistorico = new QLabel(mClient);
     lbSituacaoHistorico->setWordWrap(true);
     lbSituacaoHistorico->setTextFormat(Qt::PlainText);
@@ -283,6 +286,7 @@ void TFormMain::CreateControls()
         {btnValidar, "btnValidar"},
         {Button4, "Button4"},
         {Button3, "Button3"},
+        {pnPagamento, "pnPagamento"},
         {lbSituacaoHistorico, "lbSituacaoHistorico"},
     };
     for (const auto& [control, name] : names)
@@ -327,6 +331,8 @@ void TFormMain::ConnectHandlers()
     connect(btnValidar, &QPushButton::clicked, this, reported(&TFormMain::btnValidarClick));
     connect(Button4, &QPushButton::clicked, this, reported(&TFormMain::Button4Click));
     connect(Button3, &QPushButton::clicked, this, reported(&TFormMain::Button3Click));
+    connect(pnPagamento, &PaymentWatchPanel::Changed, this, &TFormMain::PlaceLowerLines);
+    connect(pnPagamento, &PaymentWatchPanel::ChargeExpired, this, &TFormMain::WithdrawCode);
 }
 
 void TFormMain::ShowHistoryStatus(const QString& text)
@@ -336,13 +342,22 @@ void TFormMain::ShowHistoryStatus(const QString& text)
     lbSituacaoHistorico->setText(text);
     lbSituacaoHistorico->setAccessibleDescription(text);
     lbSituacaoHistorico->setVisible(!text.isEmpty());
-    // The client grows below the buttons to hold the text, and is back at its designed size
-    // when there is none.
+    PlaceLowerLines();
+}
+
+void TFormMain::PlaceLowerLines()
+{
+    // The client grows below the buttons to hold what shows there, one below the other, and
+    // is back at its designed size when nothing does.
     QSize client = kDesignedClientSize;
-    if (!text.isEmpty()) {
-        const int height = lbSituacaoHistorico->heightForWidth(kStatusLine.width());
-        lbSituacaoHistorico->setGeometry(kStatusLine.adjusted(0, 0, 0, height));
-        client.setHeight(std::max(client.height(), kStatusLine.top() + height + kStatusLineMargin));
+    int top = kStatusLine.top();
+    for (QWidget* line : {static_cast<QWidget*>(pnPagamento), static_cast<QWidget*>(lbSituacaoHistorico)}) {
+        if (line->isHidden())
+            continue;
+        const int height = line->heightForWidth(kStatusLine.width());
+        line->setGeometry(kStatusLine.left(), top, kStatusLine.width(), height);
+        top += height + kStatusLineMargin;
+        client.setHeight(std::max(client.height(), top));
     }
     mClient->setFixedSize(client);
     fitToScreen(*this, client, false);
@@ -388,6 +403,8 @@ void TFormMain::showEvent(QShowEvent* event)
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    // The wait's request under way is aborted; its thread ends meanwhile.
+    pnPagamento->Stop();
     Reported([this] { FormClose(); });
     QWidget::closeEvent(event);
 }

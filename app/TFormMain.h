@@ -5,6 +5,7 @@
 #include "entry/FieldLimits.h"
 #include "pix/RegionalSettings.h"
 #include "platform/Folders.h"
+#include "psp/PspAccount.h"
 #include "ui/UserMessageBox.h"
 
 #include <QString>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,6 +28,7 @@ class CurrencyEntryField;
 class QDialog;
 class EditField;
 class MaskedEdit;
+class PaymentWatchPanel;
 class PictureBox;
 class QCheckBox;
 class QFrame;
@@ -64,6 +67,12 @@ public:
     // Opens a web page in the user's browser unless another opener is set.
     using UrlOpener = std::function<void(const QUrl& address)>;
     void SetUrlOpener(UrlOpener opener);
+
+    // The API Pix account whose received Pix tell when a code handed out is paid: each code
+    // then goes out awaiting its payment, which the panel under the code waits for; a wait
+    // under way goes on with the account it began with. None: codes are only handed out, and
+    // the wait ends.
+    void SetPaymentAccount(std::optional<PspAccount> account);
 
     std::filesystem::path ConfigPath() const;
     // One reading of Config.cfg; a file that cannot be read is reported in a message box.
@@ -143,6 +152,11 @@ private:
     void HandedOut(const QString& command);
     void HandedOut(const QAbstractButton* command);
     void ShowHistoryStatus(const QString& text);
+    // Places the payment's panel and the history's status line below the buttons, the client
+    // growing to hold them.
+    void PlaceLowerLines();
+    // Takes the code off the screen once it can no longer be paid (its charge expired).
+    void WithdrawCode();
     QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
                            const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
     void RenderQrCodeImage(const QString& mText);
@@ -190,6 +204,7 @@ private:
     SettingsFolders mSettingsFolders;
     RegionalSettings mRegional;
     std::unique_ptr<HandOutLog> mHandOutLog;
+    std::optional<PspAccount> mPaymentAccount;
     UserMessageBox mMessages{this};
     UrlOpener mUrlOpener;
     DialogRunner mDialogRunner;
@@ -242,7 +257,9 @@ private:
     QPushButton* btnValidar;
     QPushButton* Button4;
     QPushButton* Button3;
-    // What the user must know about the history, below the buttons; hidden when nothing.
+    // The wait for the code's payment, below the buttons; hidden without an account.
+    PaymentWatchPanel* pnPagamento;
+    // What the user must know about the history, below the payment; hidden when nothing.
     QLabel* lbSituacaoHistorico;
 };
 

@@ -6,6 +6,7 @@
 
 #include "history/History.h"
 #include "history/HistoryCsv.h"
+#include "history/PaymentText.h"
 #include "pix/RegionalSettings.h"
 #include "report/JsonText.h"
 #include "report/TerminalText.h"
@@ -82,10 +83,6 @@ std::string padded(std::string text, std::size_t width)
     return text;
 }
 
-std::string reais(Amount amount)
-{
-    return "R$ " + formatAmount(amount, RegionalSettings::brazilian());
-}
 
 // One line per code: day, time, amount, identifier, situation, description; then the totals.
 void printTable(const std::vector<HistoryCode>& codes, std::ostream& out)
@@ -98,13 +95,13 @@ void printTable(const std::vector<HistoryCode>& codes, std::ostream& out)
     for (const HistoryCode& code : codes) {
         const std::string at = code.handOuts.empty() ? std::string() : code.handOuts.front().at;
         out << padded(at.substr(0, 10), 12) << padded(at.size() >= 19 ? at.substr(11, 8) : "", 10)
-            << padded(code.amount ? reais(*code.amount) : "livre", 17)
+            << padded(code.amount ? reaisText(*code.amount) : "livre", 17)
             << padded(visibleText(code.txid), 27) << padded(code.situation, 10) << visibleText(code.description)
             << '\n';
     }
     const HistoryTotals totals = historyTotals(codes);
     out << '\n' << totals.codes << (totals.codes == 1 ? " código, " : " códigos, ") << totals.paid
-        << (totals.paid == 1 ? " pago, " : " pagos, ") << "recebido " << reais(totals.received) << '\n';
+        << (totals.paid == 1 ? " pago, " : " pagos, ") << "recebido " << reaisText(totals.received) << '\n';
 }
 
 int runHistory(std::span<const std::string> args, std::ostream& out, std::ostream&)

@@ -1,13 +1,12 @@
 #include "cli/PspOptions.h"
 
+#include "history/PaymentText.h"
 #include "pix/RegionalSettings.h"
-#include "platform/LocalTime.h"
 #include "psp/PspError.h"
 #include "report/JsonText.h"
 #include "report/TerminalText.h"
 
 #include <array>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -99,8 +98,7 @@ std::optional<PspAccount> cliPspAccount(const ParsedOptions& options)
 
 std::string paymentLine(const Payment& payment, const std::optional<std::string>& code)
 {
-    std::string line = visibleText(payment.time) + "  R$ " + formatAmount(payment.amount, RegionalSettings::brazilian())
-                       + "  " + visibleText(payment.endToEndId);
+    std::string line = visibleText(payment.time) + "  " + reaisText(payment.amount) + "  " + visibleText(payment.endToEndId);
     if (!payment.txid.empty())
         line += "  txid " + visibleText(payment.txid);
     line += code ? "  pago: " + visibleText(*code) : std::string("  não identificado");
@@ -111,10 +109,7 @@ std::string paymentLine(const Payment& payment, const std::optional<std::string>
 
 std::string paidLine(const Payment& payment)
 {
-    const LocalTime at = localTimeAt(payment.utcMilliseconds / 1000);
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d", at.hour % 100, at.minute % 100);
-    std::string line = "pago R$ " + formatAmount(payment.amount, RegionalSettings::brazilian()) + " às " + time;
+    std::string line = "pago " + paymentText(payment);
     if (!payment.payerMessage.empty())
         line += " \"" + visibleText(payment.payerMessage) + '"';
     return line;

@@ -26,6 +26,6 @@ dovrel_layer(secrets           dovrel_secrets     REACHES platform              
 dovrel_layer(mail/core         dovrel_mailcore    REACHES net brcode                  USES QtCore curl)
 dovrel_layer(ui                dovrel_ui                                              USES QtWidgets)
 dovrel_layer(mail/window       dovrel_mailwindow  REACHES mail/core secrets config picture ui USES QtWidgets)
-dovrel_layer(app               dovrel_app         REACHES mail/window entry brcode history platform USES QtWidgets QtPrintSupport)
+dovrel_layer(app               dovrel_app         REACHES mail/window entry brcode history psp platform USES QtWidgets QtPrintSupport)
 dovrel_layer(cli               dovrel-cli         REACHES picture mail/core psp history platform report qrcode/reader USES QtGui ZXing)
 dovrel_layer(web               dovrel_web         REACHES entry report qrcode/engine qrcode/reader USES emscripten)

@@ -29,6 +29,8 @@ public:
     // A fresh transaction identifier, never one the history holds (when it can be read).
     std::string freshTxid(int length = kFreshTxidLength);
 
+    const std::filesystem::path& file() const { return mFile; }
+
     // The history itself, for reading; throws std::runtime_error when it cannot be opened.
     History& history();
 

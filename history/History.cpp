@@ -117,10 +117,17 @@ HistoryTotals historyTotals(const std::vector<HistoryCode>& codes)
     for (const HistoryCode& code : codes) {
         if (!code.payments.empty())
             ++totals.paid;
-        for (const Payment& payment : code.payments)
-            totals.received.centavos += payment.amount.centavos;
+        totals.received.centavos += receivedBy(code).centavos;
     }
     return totals;
+}
+
+Amount receivedBy(const HistoryCode& code)
+{
+    Amount sum;
+    for (const Payment& payment : code.payments)
+        sum.centavos += payment.amount.centavos;
+    return sum;
 }
 
 History::History(fs::path file) : mFile(std::move(file))

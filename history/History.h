@@ -72,6 +72,8 @@ struct HistoryTotals {
     Amount received;
 };
 HistoryTotals historyTotals(const std::vector<HistoryCode>& codes);
+// The sum of code's payments.
+Amount receivedBy(const HistoryCode& code);
 
 class History {
 public:

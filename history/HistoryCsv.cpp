@@ -1,5 +1,6 @@
 #include "history/HistoryCsv.h"
 
+#include "history/PaymentText.h"
 #include "pix/RegionalSettings.h"
 
 #include <string_view>
@@ -7,8 +8,8 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kHeader = "Data;Hora;Valor;Descrição;Identificador;Situação;Chave;Tipo de chave;Nome;"
-                                     "Cidade;Entregas;Código";
+constexpr std::string_view kHeader = "Data;Hora;Valor;Descrição;Identificador;Situação;Recebido;"
+                                     "Pagamentos;Chave;Tipo de chave;Nome;Cidade;Entregas;Código";
 
 // Appends a text field: quoted when it holds a separator, a quote or a line break; and a text
 // that a spreadsheet would run as a formula gets an apostrophe in front, so "=HYPERLINK(...)"
@@ -59,8 +60,16 @@ std::string historyCsv(const std::vector<HistoryCode>& codes)
         csv += ';';
         if (code.amount)
             csv += formatAmount(*code.amount, brazilian);
-        for (const std::string* text : {&code.description, &code.txid, &code.situation, &code.key, &code.keyKind,
-                                        &code.name, &code.city}) {
+        for (const std::string* text : {&code.description, &code.txid, &code.situation}) {
+            csv += ';';
+            appendText(csv, *text);
+        }
+        csv += ';';
+        if (!code.payments.empty())
+            csv += formatAmount(receivedBy(code), brazilian);
+        csv += ';';
+        appendText(csv, paymentsText(code.payments));
+        for (const std::string* text : {&code.key, &code.keyKind, &code.name, &code.city}) {
             csv += ';';
             appendText(csv, *text);
         }

@@ -22,6 +22,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -137,14 +138,35 @@ TEST_F(HistoryDialogTest, ShowsTheChosenDaysCodesAndTotals)
     QStringList headers;
     for (int column = 0; column < model->columnCount(); ++column)
         headers << model->headerData(column, Qt::Horizontal).toString();
-    EXPECT_EQ(headers, (QStringList{"Hora", "Valor", "Descrição", "Identificador", "Situação"}));
-    EXPECT_EQ(rows(), (QStringList{"14:32|R$ 25,50|CAFE|PED1|entregue", "15:10|livre||***|entregue"}));
+    EXPECT_EQ(headers, (QStringList{"Hora", "Valor", "Descrição", "Identificador", "Situação", "Pagamentos"}));
+    EXPECT_EQ(rows(), (QStringList{"14:32|R$ 25,50|CAFE|PED1|entregue|", "15:10|livre||***|entregue|"}));
     EXPECT_EQ(find<QLabel>("lbTotais")->text(), "Códigos: 2   Pagos: 0   Recebido: R$ 0,00");
     EXPECT_TRUE(find("btnExportar")->isEnabled());
 
     chooseDay(kSaleDay.addDays(1));
-    EXPECT_EQ(rows(), QStringList{"09:05|R$ 7,00|PAO|PED2|entregue"});
+    EXPECT_EQ(rows(), QStringList{"09:05|R$ 7,00|PAO|PED2|entregue|"});
     EXPECT_TRUE(notice().isEmpty());
+}
+
+// Codes handed out with an account await their payment; one the PSP listed a payment for is
+// "pago", with each payment and the payer's message, and the totals count what it received.
+TEST_F(HistoryDialogTest, ShowsEachCodesPaymentsAndCountsThemInTheTotals)
+{
+    const auto ms = [](History::Clock::time_point moment) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(moment.time_since_epoch()).count();
+    };
+    {
+        History history(file());
+        history.record(mCafe, "TXT", at(QTime(14, 33)), true);
+        history.record(mOpen, "QR", at(QTime(15, 12)), true);
+        history.recordPayments({{"E1", Amount{2550}, "PED1", "", ms(at(QTime(14, 40))), "valeu"},
+                                {"E2", Amount{100000}, "PED1", "", ms(at(QTime(14, 45))), ""}});
+    }
+    open();
+    chooseDay(kSaleDay);
+    EXPECT_EQ(rows(), (QStringList{"14:32|R$ 25,50|CAFE|PED1|pago|R$ 25,50 às 14:40 “valeu”; R$ 1.000,00 às 14:45",
+                                   "15:10|livre||***|aguardando|"}));
+    EXPECT_EQ(find<QLabel>("lbTotais")->text(), "Códigos: 2   Pagos: 1   Recebido: R$ 1.025,50");
 }
 
 // The latest code is chosen at first, another by a click; Copiar and Mostrar QR give the code

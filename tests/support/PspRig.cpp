@@ -381,6 +381,11 @@ void PspRig::failNext(int status, int count, std::optional<int> retryAfterSecond
     control("/failures", compact(request));
 }
 
+void PspRig::holdNext(double seconds, int count)
+{
+    control("/holds", compact(object({{"seconds", seconds}, {"count", count}})));
+}
+
 void PspRig::serveRaw(const std::string& body, int status, const std::string& contentType, const std::string& path)
 {
     QJsonObject request = object({{"body", QString::fromStdString(body)},

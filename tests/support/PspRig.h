@@ -87,6 +87,10 @@ public:
     // problem body, and Retry-After when given.
     void failNext(int status, int count = 1, std::optional<int> retryAfterSeconds = {},
                   FailureTarget target = FailureTarget::Api);
+    // The next count requests to the API are answered only after seconds, as by a PSP slow to
+    // answer; each is in requests() as soon as it arrives. A test that abandons a held request
+    // holds one on /raw/v2, whose late end no Prism log counts against a later test.
+    void holdNext(double seconds, int count = 1);
     // /raw/v2<path> (every /raw/v2 path when path is empty) answers this instead of the API,
     // once the token is good.
     void serveRaw(const std::string& body, int status = 200, const std::string& contentType = "application/json",

@@ -12,6 +12,7 @@ The control port takes JSON (POST unless said otherwise) and answers JSON:
   /charges/<txid>/remove      {}
   /tokens/expire              {}
   /failures                   {status, count?, retryAfter?, detail?, on?: "api"|"token"}
+  /holds                      {seconds, count?}: the next API requests are answered that late
   /raw                        {status?, contentType?, body, headers?, path?} answers /raw/v2<path>
                               (every /raw/v2 path without "path") instead of the API
   /clock                      {offsetSeconds}: the PSP's own clock, which stamps charges and payments
@@ -26,6 +27,7 @@ import secrets
 import string
 import sys
 import threading
+import time
 import uuid
 from datetime import datetime, timedelta, timezone
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -94,6 +96,7 @@ class Psp:
         self.charges = {}
         self.payments = []
         self.failures = []
+        self.holds = []
         self.raw = {}
         self.requests = []
         self.next_loc = 1000
@@ -128,6 +131,12 @@ class Psp:
         scheme, _, token = (header or "").partition(" ")
         expiry = self.tokens.get(token.strip()) if scheme.lower() == "bearer" else None
         return expiry is not None and expiry > self.now()
+
+    def take_hold(self):
+        if not self.holds:
+            return 0
+        self.holds[0]["count"] -= 1
+        return (self.holds.pop(0) if self.holds[0]["count"] <= 0 else self.holds[0])["seconds"]
 
     def take_failure(self, route):
         for index, failure in enumerate(self.failures):
@@ -188,6 +197,11 @@ class ApiHandler(BaseHTTPRequestHandler):
             psp.requests.append({"method": method, "path": url.path, "query": url.query,
                                  "authorization": bool(self.headers.get("Authorization")),
                                  "body": body.decode("utf-8", "replace")})
+            hold = psp.take_hold() if url.path != "/oauth/token" else 0
+        # A PSP slow to answer: the request is listed at once, its answer comes later.
+        if hold:
+            time.sleep(hold)
+        with psp.lock:
             if url.path == "/oauth/token":
                 return self.token(method, body)
             if not psp.token_valid(self.headers.get("Authorization")):
@@ -376,6 +390,8 @@ class ControlHandler(BaseHTTPRequestHandler):
             psp.failures.append({"status": status, "count": int(command.get("count", 1)),
                                  "retryAfter": command.get("retryAfter"), "detail": command.get("detail"),
                                  "on": command.get("on", "api")})
+        elif path == "/holds":
+            psp.holds.append({"seconds": float(command["seconds"]), "count": int(command.get("count", 1))})
         elif path == "/raw":
             psp.raw[command.get("path")] = {"status": int(command.get("status", 200)), "body": command["body"],
                                             "contentType": command.get("contentType", "application/json"),
