@@ -10,6 +10,6 @@ struct CliRun {
 };
 
 // input goes to standard input (bytes that arguments cannot carry); environment holds
-// extra "NAME=value" entries on top of this process's environment. The history is a file of the
-// suite's own (DOVREL_HISTORY) unless environment names another.
+// extra "NAME=value" entries on top of this process's environment. The history and Config.cfg
+// are files of the suite's own (DOVREL_HISTORY, DOVREL_CONFIG) unless environment names others.
 CliRun runDovrelCli(const QStringList& args, const QByteArray& input = {}, const QStringList& environment = {});

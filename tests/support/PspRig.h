@@ -27,6 +27,10 @@ struct PspRigFiles {
     std::string expiredClientP12, expiredClientCert, expiredClientKey;     // expired in 2020
 };
 
+// The rig's certificates made in folder (which exists), without starting the rig: for tests
+// that need only the files. Throws std::runtime_error when openssl fails.
+PspRigFiles makePspRigFiles(const std::string& folder);
+
 // A request the stand-in received (on /raw/v2 too), oldest first.
 struct PspRequest {
     std::string method;
