@@ -46,6 +46,7 @@ void TFormMain::FormShow()
         const QSignalBlocker quiet(PagePix);
         PagePix->setCurrentIndex(page);
     }
+    Reported([this] { TellCertificateExpiry(); });
 }
 
 void TFormMain::FormClose()

@@ -57,7 +57,8 @@ public:
     // The window's yes-or-no questions go to sink instead of a message box.
     void SetQuestionSink(UserMessageBox::QuestionSink sink);
 
-    // Runs the window's own modal dialogs ("Dados do recebedor...", "Histórico..."); exec() unless set.
+    // Runs the window's own modal dialogs ("Dados do recebedor...", "Histórico...", "Conta Pix
+    // (API)..."); exec() unless set.
     using DialogRunner = std::function<int(QDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner);
 
@@ -108,6 +109,7 @@ private slots:
     void btrnCopyQrCodeImgClick();
     void btnSalvarQrCodeClick();
     void btnHistoricoClick();
+    void btnContaPixClick();
     void chkTxidAutomaticoClick(bool checked);
 
     void PagePixChange();
@@ -143,6 +145,9 @@ private:
     void HandedOut(const QString& command);
     void HandedOut(const QAbstractButton* command);
     void ShowHistoryStatus(const QString& text);
+    // Once a run, at start: the payment account's client certificate ended or ends within
+    // kCertificateWarningPeriod.
+    void TellCertificateExpiry();
     QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
                            const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
     void RenderQrCodeImage(const QString& mText);
@@ -196,6 +201,7 @@ private:
     bool mRecipientOffered = false;
     // "Não perguntar de novo" was checked, in this run or an earlier one.
     bool mRecipientAskNoMore = false;
+    bool mCertificateTold = false;
 
     // State the handlers keep.
     QString mChavePix;
@@ -232,6 +238,7 @@ private:
     QPushButton* Button1;
     QPushButton* btnRecebedor;
     QPushButton* btnHistorico;
+    QPushButton* btnContaPix;
     ColorPicker* qrsymbolColor;
     ColorPicker* qrBGColor;
     QCheckBox* cbCheckBox;
