@@ -47,6 +47,7 @@ void TFormMain::FormShow()
         const QSignalBlocker quiet(PagePix);
         PagePix->setCurrentIndex(page);
     }
+    Reported([this] { TellCertificateExpiry(); });
 }
 
 void TFormMain::FormClose()

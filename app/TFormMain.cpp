@@ -203,12 +203,14 @@ void TFormMain::CreateControls()
     QrCodeImg->setAccessibleName(QStringLiteral("QrCode do PIX"));
     btnHistorico = placed(new QPushButton(QStringLiteral("&Histórico..."), mClient), 302, 286, 145, 27);
     btnHistorico->setToolTip(QStringLiteral("Os códigos entregues em cada dia"));
+    btnContaPix = placed(new QPushButton(QStringLiteral("Conta &Pix (API)..."), mClient), 302, 317, 145, 27);
+    btnContaPix->setToolTip(QStringLiteral("A conta no banco (PSP) que confirma os pagamentos"));
 
     Button1 = button(mClient, {13, 355, 64, 49}, QStringLiteral(">>"), QStringLiteral("Cria Código PIX"), 1);
     setAltShortcut(Button1, Qt::Key_G);
 
-    caption = label(mClient, 302, 325, QStringLiteral("Símbolo"), true);
-    qrsymbolColor = placed(new ColorPicker(mClient), 302, 344, 145, 22);
+    caption = label(mClient, 302, 350, QStringLiteral("Símbolo"), true);
+    qrsymbolColor = placed(new ColorPicker(mClient), 302, 367, 145, 22);
     caption->setBuddy(qrsymbolColor);
     caption = label(mClient, 302, 398, QStringLiteral("Background"), true);
     qrBGColor = placed(new ColorPicker(mClient), 301, 417, 145, 22);
@@ -276,6 +278,7 @@ void TFormMain::CreateControls()
         {Button1, "Button1"},
         {btnRecebedor, "btnRecebedor"},
         {btnHistorico, "btnHistorico"},
+        {btnContaPix, "btnContaPix"},
         {qrsymbolColor, "qrsymbolColor"},
         {qrBGColor, "qrBGColor"},
         {cbCheckBox, "cbCheckBox"},
@@ -324,6 +327,7 @@ void TFormMain::ConnectHandlers()
     connect(Button1, &QPushButton::clicked, this, reported(&TFormMain::Button1Click));
     connect(btnRecebedor, &QPushButton::clicked, this, reported(&TFormMain::EditRecipient));
     connect(btnHistorico, &QPushButton::clicked, this, reported(&TFormMain::btnHistoricoClick));
+    connect(btnContaPix, &QPushButton::clicked, this, reported(&TFormMain::btnContaPixClick));
     connect(chkTxidAutomatico, &QCheckBox::toggled, this, &TFormMain::chkTxidAutomaticoClick);
     connect(btnSalvarQrCode, &QPushButton::clicked, this, reported(&TFormMain::btnSalvarQrCodeClick));
     connect(btrnCopyQrCodeCode, &QPushButton::clicked, this, reported(&TFormMain::btrnCopyQrCodeCodeClick));

@@ -60,7 +60,8 @@ public:
     // The window's yes-or-no questions go to sink instead of a message box.
     void SetQuestionSink(UserMessageBox::QuestionSink sink);
 
-    // Runs the window's own modal dialogs ("Dados do recebedor...", "Histórico..."); exec() unless set.
+    // Runs the window's own modal dialogs ("Dados do recebedor...", "Histórico...", "Conta Pix
+    // (API)..."); exec() unless set.
     using DialogRunner = std::function<int(QDialog& dialog)>;
     void SetDialogRunner(DialogRunner runner);
 
@@ -117,6 +118,7 @@ private slots:
     void btrnCopyQrCodeImgClick();
     void btnSalvarQrCodeClick();
     void btnHistoricoClick();
+    void btnContaPixClick();
     void chkTxidAutomaticoClick(bool checked);
 
     void PagePixChange();
@@ -157,6 +159,9 @@ private:
     void PlaceLowerLines();
     // Takes the code off the screen once it can no longer be paid (its charge expired).
     void WithdrawCode();
+    // Once a run, at start: the payment account's client certificate ended or ends within
+    // kCertificateWarningPeriod.
+    void TellCertificateExpiry();
     QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
                            const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
     void RenderQrCodeImage(const QString& mText);
@@ -211,6 +216,7 @@ private:
     bool mRecipientOffered = false;
     // "Não perguntar de novo" was checked, in this run or an earlier one.
     bool mRecipientAskNoMore = false;
+    bool mCertificateTold = false;
 
     // State the handlers keep.
     QString mChavePix;
@@ -247,6 +253,7 @@ private:
     QPushButton* Button1;
     QPushButton* btnRecebedor;
     QPushButton* btnHistorico;
+    QPushButton* btnContaPix;
     ColorPicker* qrsymbolColor;
     ColorPicker* qrBGColor;
     QCheckBox* cbCheckBox;

@@ -64,7 +64,7 @@ int runCob(std::span<const std::string> args, std::ostream& out, std::ostream& e
         throw UsageError("--description aceita até 140 caracteres");
     const int expires = integerOption(options, "expires", 60, 1, kLongestExpiryMinutes);
     const int waitSeconds = integerOption(options, "wait", 0, 1, kLongestWaitSeconds);
-    const std::optional<PspAccount> account = cliPspAccount(options);
+    const std::optional<PspAccount> account = cliPspAccount(options, err);
     if (!account)
         throw UsageError("informe a conta Pix (API): --psp, --client-id, --client-secret-file e --certificate");
     if (account->pixKey.empty())

@@ -44,7 +44,7 @@ std::optional<std::int64_t> sinceOption(const ParsedOptions& options)
     throw UsageError("--since espera 2026-12-18T14:00:00-03:00 ou 2026-12-18, não " + *since);
 }
 
-int runPayments(std::span<const std::string> args, std::ostream& out, std::ostream&)
+int runPayments(std::span<const std::string> args, std::ostream& out, std::ostream& err)
 {
     const ParsedOptions options = parseOptions(args, paymentsOptions());
     if (options.has("help")) {
@@ -52,9 +52,10 @@ int runPayments(std::span<const std::string> args, std::ostream& out, std::ostre
         return kExitOk;
     }
     const std::optional<std::int64_t> since = sinceOption(options);
-    const std::optional<PspAccount> account = cliPspAccount(options);
+    const std::optional<PspAccount> account = cliPspAccount(options, err);
     if (!account)
-        throw UsageError("informe a conta Pix (API): --psp, --client-id, --client-secret-file e --certificate");
+        throw UsageError("informe a conta Pix (API): --psp, --client-id, --client-secret-file e --certificate, "
+                         "ou escolha o PSP em Conta Pix (API)... na janela");
     PspClient client(*account);
     HandOutLog log(cliHistoryFile());
     const std::vector<MatchedPayment> kept = readPayments(client, log.history(), since, utcMillisecondsNow());

@@ -73,16 +73,20 @@ int runPix(std::span<const std::string> args, std::ostream& out, std::ostream& e
         out << optionsHelp("pix", kSummary, pixCommandOptions());
         return kExitOk;
     }
-    const std::optional<PspAccount> account = cliPspAccount(options);
+    // Only a wait talks to the PSP: without one, an account chosen in the window is enough for
+    // the code to await its payment, and one not yet complete does not stop the sale.
+    const std::optional<PspAccount> account =
+        options.has("wait") || options.has("psp") ? cliPspAccount(options, err) : std::nullopt;
     const int waitSeconds = integerOption(options, "wait", 0, 1, kLongestWaitSeconds);
     if (options.has("wait") && !account)
-        throw UsageError("--wait precisa da conta Pix (API): informe --psp e as demais opções da conta");
+        throw UsageError("--wait precisa da conta Pix (API): informe --psp e as demais opções da conta, ou escolha o "
+                         "PSP em Conta Pix (API)... na janela");
     if (options.has("wait") && options.has("no-history"))
         throw UsageError("--wait guarda o pagamento no histórico: não use --no-history com ele");
     PixHandOut handOut(options);
     out << handOut.code() << '\n' << std::flush;
     const std::int64_t handedOutAt = utcMillisecondsNow();
-    handOut.handedOut("pix", err, account.has_value());
+    handOut.handedOut("pix", err, account.has_value() || cliPspAccountChosen(options));
     if (options.has("check"))
         err << findingsText(readBrCode(handOut.code()), "dovrel-cli pix: ");
     if (!options.has("wait"))

@@ -1,14 +1,20 @@
 #include "cli/PspOptions.h"
 
+#include "account/StoredPspAccount.h"
 #include "history/PaymentText.h"
 #include "pix/RegionalSettings.h"
+#include "platform/Folders.h"
 #include "psp/PspError.h"
 #include "report/JsonText.h"
 #include "report/TerminalText.h"
 
+#include <QCoreApplication>
+
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 namespace {
 
@@ -48,6 +54,28 @@ std::string secretFile(const ParsedOptions& options, std::string_view name)
     return secret;
 }
 
+// The account "Conta Pix (API)..." stored, its secrets from the keyring where they are kept.
+std::optional<PspAccount> storedAccount(std::ostream& err)
+{
+    const StoredConfig reading = StoredConfig::read(cliConfigFile());
+    if (const auto& error = reading.readError())
+        throw std::runtime_error(*error);
+    if (!PspAccountStore::pspChosen(reading))
+        return std::nullopt;
+    // The keyring is reached over D-Bus, which wants an application.
+    std::optional<QCoreApplication> application;
+    static int argc = 1;
+    static char name[] = "dovrel-cli";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        application.emplace(argc, argv);
+    PspAccountStore store(cliConfigFile());
+    std::optional<PspAccount> account = store.account(reading);
+    for (const std::string& notice : store.takeNotices())
+        err << "dovrel-cli: " << notice << '\n';
+    return account;
+}
+
 std::optional<std::string> optionalText(const std::string& text)
 {
     return text.empty() ? std::nullopt : std::optional(text);
@@ -62,11 +90,23 @@ std::vector<OptionSpec> withPspOptions(std::span<const OptionSpec> own)
     return all;
 }
 
-std::optional<PspAccount> cliPspAccount(const ParsedOptions& options)
+std::filesystem::path cliConfigFile()
+{
+    if (const char* file = std::getenv("DOVREL_CONFIG"); file && *file)
+        return std::filesystem::u8path(file);
+    return settingsFolders("Dovrel").config / kConfigFileName;
+}
+
+bool cliPspAccountChosen(const ParsedOptions& options)
+{
+    return options.has("psp") || PspAccountStore::pspChosen(StoredConfig::read(cliConfigFile()));
+}
+
+std::optional<PspAccount> cliPspAccount(const ParsedOptions& options, std::ostream& err)
 {
     const std::optional<std::string> psp = options.value("psp");
     if (!psp)
-        return std::nullopt;
+        return storedAccount(err);
     PspAccount account;
     if (psp->rfind("https://", 0) == 0 || psp->rfind("http://", 0) == 0) {
         account.pspId = kOtherPspId;

@@ -84,11 +84,11 @@ std::string StoredConfig::value(std::string_view key, std::string_view defaultVa
     return std::string(defaultValue);
 }
 
-void writeConfigEntries(const fs::path& file, const std::vector<ConfigEntry>& entries)
+bool writeConfigEntries(const fs::path& file, const std::vector<ConfigEntry>& entries)
 {
     if (!makePrivateFolder(file.parent_path()))
-        return;
-    updateFile(file, [&](const std::string* old) {
+        return false;
+    return updateFile(file, [&](const std::string* old) {
         std::string content = old ? *old : configHeader(settingsTextIsUtf8());
         for (const ConfigEntry& entry : entries)
             content = setConfigValue(content, entry.key, entry.value);

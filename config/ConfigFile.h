@@ -38,10 +38,10 @@ struct ConfigEntry {
 
 // Sets the entries in their order in one read-modify-write: every line with an entry's key is
 // replaced, a key the file lacks is appended; a missing file is created with its header first.
-// Failures are silent; the old file survives any of them.
+// False on any failure, which the old file survives.
 // A symbolic link stays: the file it leads to is updated. A file without write permission
 // is left as it is. Concurrent updates from several processes are serialised.
-void writeConfigEntries(const std::filesystem::path& file, const std::vector<ConfigEntry>& entries);
+bool writeConfigEntries(const std::filesystem::path& file, const std::vector<ConfigEntry>& entries);
 
 // One key written on its own.
 void writeConfigFileAt(const std::filesystem::path& file, const std::string& Parameter,

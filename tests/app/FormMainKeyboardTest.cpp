@@ -87,7 +87,7 @@ TEST_F(FormMainTest, EveryShortcutIsShown)
         EXPECT_TRUE(button->text().contains(QLatin1Char('&')) || button->toolTip().contains(shown))
             << button->objectName().toStdString() << ": " << shown.toStdString() << " shown nowhere";
     }
-    EXPECT_EQ(shortcuts, 9); // G, D, H, U, T, Q, V, E, S
+    EXPECT_EQ(shortcuts, 10); // G, D, H, P, U, T, Q, V, E, S
     EXPECT_EQ(find("Button1")->toolTip(), "Cria Código PIX (Alt+G)");
     EXPECT_EQ(find("btnValidar")->toolTip(), "Abre site de validação PIX (Alt+V)");
     auto* pages = find<QTabWidget>("PagePix");

@@ -3,6 +3,7 @@
 #include "tests/app/FormMainFixture.h"
 
 #include "app/HistoryDialog.h"
+#include "app/PspAccountDialog.h"
 #include "app/RecipientDialog.h"
 #include "history/HandOutLog.h"
 #include "tests/support/ScrolledIntoView.h"
@@ -48,8 +49,9 @@ QRect freeArea(const QWidget& window)
     return window.screen()->availableGeometry();
 }
 
-// Every control can be brought into the window's client area by scrolling.
-void expectEveryControlReachable(QWidget& window)
+// Every named control of the window's scroll area (at least `atLeast`) can be brought into
+// view by scrolling.
+void expectEveryControlReachable(QWidget& window, int atLeast)
 {
     auto* scroll = window.findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
@@ -59,12 +61,13 @@ void expectEveryControlReachable(QWidget& window)
             continue;
         ++controls;
         const QRect place = scrolledIntoView(*scroll, *control, window);
-        EXPECT_TRUE(scroll->viewport()->geometry().contains(place))
+        const QRect shown(scroll->viewport()->mapTo(&window, QPoint()), scroll->viewport()->size());
+        EXPECT_TRUE(shown.contains(place))
             << control->objectName().toStdString() << " at " << place.x() << "," << place.y() << " in "
             << scroll->viewport()->width() << "x" << scroll->viewport()->height() << " scrolled to "
             << scroll->horizontalScrollBar()->value() << "," << scroll->verticalScrollBar()->value();
     }
-    EXPECT_GT(controls, 20);
+    EXPECT_GE(controls, atLeast);
 }
 
 TEST_F(FormMainTest, FitsItsScreenWithEveryControlReachable)
@@ -84,7 +87,7 @@ TEST_F(FormMainTest, FitsItsScreenWithEveryControlReachable)
         EXPECT_LT(window.height(), 601);
         EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
     }
-    expectEveryControlReachable(window);
+    expectEveryControlReachable(window, 21);
 }
 
 TEST_F(FormMainTest, RecipientDialogOpensInsideTheScreen)
@@ -109,6 +112,23 @@ TEST_F(FormMainTest, HistoryDialogOpensInsideTheScreen)
         << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
     EXPECT_GE(dialog.width(), dialog.minimumSizeHint().width());
     EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+}
+
+// "Conta Pix (API)..." fits the screen; where its fields do not all show, each scrolls into view.
+TEST_F(FormMainTest, PspAccountDialogOpensInsideTheScreen)
+{
+    TFormMain& window = open();
+    PspAccountDialog dialog(window.ConfigPath(), QStringLiteral("12345678909"), &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(freeArea(dialog).contains(dialog.frameGeometry()))
+        << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
+    EXPECT_GE(dialog.height(), dialog.minimumSizeHint().height());
+    expectEveryControlReachable(dialog, 15);
+    for (const char* button : {"btnTestar", "btnSalvar", "btnCancelar"})
+        EXPECT_TRUE(dialog.rect().contains(QRect(dialog.findChild<QWidget*>(button)->mapTo(&dialog, QPoint()),
+                                                 dialog.findChild<QWidget*>(button)->size())))
+            << button;
 }
 
 } // namespace

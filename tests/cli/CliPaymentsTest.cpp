@@ -1,12 +1,16 @@
 // dovrel-cli against a real PSP on 127.0.0.1: nginx with mutual TLS, Prism checking every
 // request and answer against the API Pix, and the stand-in PSP the tests drive. Payments are
 // read into the history, matched, and waited for; every failure says what to check.
+#include "account/StoredPspAccount.h"
 #include "brcode/BrCode.h"
 #include "pix/Crc16.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/PspRig.h"
 
+#include <QFile>
+
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -87,7 +91,16 @@ protected:
     {
         return runDovrelCli(args, {},
                             {QStringLiteral("LC_ALL=C"), QStringLiteral("TZ=BRT3"),
-                             QStringLiteral("DOVREL_HISTORY=") + folder_.filePath(QStringLiteral("Historico.db"))});
+                             QStringLiteral("DOVREL_HISTORY=") + folder_.filePath(QStringLiteral("Historico.db")),
+                             QStringLiteral("DOVREL_CONFIG=") + configFile()});
+    }
+    QString configFile() const { return folder_.filePath(QStringLiteral("Config.cfg")); }
+    // The rig's account as "Conta Pix (API)..." stores it.
+    StoredPspAccount storedAccount() const
+    {
+        return {.pspId = "outro", .baseUrl = rig_->baseUrl(), .tokenUrl = rig_->tokenUrl(), .clientId = rig_->clientId(),
+                .clientSecret = rig_->clientSecret(), .certificateFile = rig_->files().clientP12,
+                .certificatePassword = rig_->files().p12Password, .caFile = rig_->files().ca};
     }
     CliRun pix(const QString& amount, const QString& txid, const QStringList& more = {})
     {
@@ -273,6 +286,48 @@ TEST_F(CliPaymentsTest, AnUntrustedServerIsToldAndNothingIsSent)
     EXPECT_EQ(distrusted.exitCode, 1);
     EXPECT_THAT(distrusted.err.toStdString(), HasSubstr("autoridade confiável"));
     EXPECT_TRUE(rig_->requests().empty()) << "nothing reached the PSP";
+}
+
+// Without --psp, dovrel-cli takes the account "Conta Pix (API)..." stored in Config.cfg, its
+// secrets sealed there (no keyring runs here) with the same user's key the window uses.
+TEST_F(CliPaymentsTest, WithoutPspTheAccountTheWindowStoredIsUsed)
+{
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", folder_.filePath(QStringLiteral("data")).toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
+    PspAccountStore store(configFile().toStdString());
+    store.save(storedAccount());
+    QFile config(configFile());
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QByteArray stored = config.readAll();
+    EXPECT_TRUE(stored.contains("cbPsp: outro"));
+    EXPECT_FALSE(stored.contains(QByteArray::fromStdString(rig_->clientSecret()))) << "the secret in clear";
+    EXPECT_FALSE(stored.contains(QByteArray::fromStdString(rig_->files().p12Password))) << "the password in clear";
+
+    rig_->addPayment({.valor = "4.00", .txid = "GUARDADA"});
+    const CliRun read = run({QStringLiteral("payments"), QStringLiteral("--json")});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    ASSERT_EQ(lines(read.out).size(), 1u);
+    EXPECT_EQ(lines(read.out)[0][QStringLiteral("txid")].toString(), QStringLiteral("GUARDADA"));
+
+    // A code handed out with the account set up awaits its payment.
+    ASSERT_EQ(pix(QStringLiteral("9"), QStringLiteral("ESPERA")).exitCode, 0);
+    ASSERT_EQ(history().size(), 1u);
+    EXPECT_EQ(history()[0][QStringLiteral("situacao")].toString(), QStringLiteral("aguardando"));
+
+    // An account not complete stops what needs the PSP, never a sale.
+    StoredPspAccount incomplete = storedAccount();
+    incomplete.clientId.clear();
+    store.save(incomplete);
+    const CliRun refused = run({QStringLiteral("payments")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err.toStdString(), HasSubstr("informe o client ID"));
+    EXPECT_EQ(pix(QStringLiteral("9"), QStringLiteral("VENDE")).exitCode, 0);
+
+    store.save({});
+    const CliRun none = run({QStringLiteral("payments")});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_THAT(none.err.toStdString(), HasSubstr("Conta Pix (API)... na janela"));
 }
 
 TEST_F(CliPaymentsTest, ABadAnswerIsRefusedAndChangesNothing)

@@ -7,9 +7,12 @@
 CliRun runDovrelCli(const QStringList& args, const QByteArray& input, const QStringList& environment)
 {
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    // A history of the suite's own, unless a test names one: not the file beside the built program.
+    // A history and a Config.cfg of the suite's own, unless a test names others: not the files
+    // beside the built program.
     static const QTemporaryDir historyFolder;
     variables.insert(QStringLiteral("DOVREL_HISTORY"), historyFolder.filePath(QStringLiteral("Historico.db")));
+    // No payment account but the one a test stores: not the user's Config.cfg.
+    variables.insert(QStringLiteral("DOVREL_CONFIG"), historyFolder.filePath(QStringLiteral("Config.cfg")));
     for (const QString& entry : environment)
         variables.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
 

@@ -11,6 +11,7 @@ struct CliRun {
 
 // input goes to standard input (bytes that arguments cannot carry); environment holds
 // extra "NAME=value" entries on top of this process's environment. DOVREL_CLI_COMMAND, when set,
-// names the program to run instead of the one built beside the tests. The history is a file of the
-// suite's own (DOVREL_HISTORY) unless environment names another.
+// names the program to run instead of the one built beside the tests. The history and
+// Config.cfg are files of the suite's own (DOVREL_HISTORY, DOVREL_CONFIG) unless environment
+// names others.
 CliRun runDovrelCli(const QStringList& args, const QByteArray& input = {}, const QStringList& environment = {});

@@ -176,37 +176,41 @@ private:
     QProcess process_;
 };
 
+PspRigFiles makePspRigFiles(const std::string& folder)
+{
+    const std::string certs = folder + '/';
+    PspRigFiles files = {certs + "ca.pem",
+                         certs + "client.p12",
+                         certs + "client-modern.p12",
+                         "senha-do-rig",
+                         certs + "client.pem",
+                         certs + "client.key",
+                         certs + "client-bundle.pem",
+                         certs + "wrong-client.p12",
+                         certs + "wrong-client.pem",
+                         certs + "wrong-client.key",
+                         certs + "expiring-client.p12",
+                         certs + "expiring-client.pem",
+                         certs + "expiring-client.key",
+                         certs + "expired-client.p12",
+                         certs + "expired-client.pem",
+                         certs + "expired-client.key",
+                         certs + "rsa-client.p12"};
+    QProcess makeCerts;
+    makeCerts.start(kRigDir + "/make-certs.sh", {QString::fromStdString(folder), QString::fromStdString(files.p12Password)});
+    if (!makeCerts.waitForFinished(60000) || makeCerts.exitStatus() != QProcess::NormalExit || makeCerts.exitCode() != 0)
+        throw std::runtime_error("make-certs.sh failed: " + makeCerts.readAllStandardError().toStdString());
+    return files;
+}
+
 PspRig::PspRig()
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder for the PSP rig");
     QDir(dir_.path()).mkpath(QStringLiteral("certs"));
     QDir(dir_.path()).mkpath(QStringLiteral("nginx-temp"));
-    const std::string certs = path("certs/");
-    files_ = {certs + "ca.pem",
-              certs + "client.p12",
-              certs + "client-modern.p12",
-              "senha-do-rig",
-              certs + "client.pem",
-              certs + "client.key",
-              certs + "client-bundle.pem",
-              certs + "wrong-client.p12",
-              certs + "wrong-client.pem",
-              certs + "wrong-client.key",
-              certs + "expiring-client.p12",
-              certs + "expiring-client.pem",
-              certs + "expiring-client.key",
-              certs + "expired-client.p12",
-              certs + "expired-client.pem",
-              certs + "expired-client.key",
-              certs + "rsa-client.p12"};
+    files_ = makePspRigFiles(path("certs"));
     clientSecret_ = QString::number(QRandomGenerator::global()->generate64(), 36).toStdString();
-
-    QProcess makeCerts;
-    makeCerts.start(kRigDir + "/make-certs.sh",
-                    {QString::fromStdString(path("certs")), QString::fromStdString(files_.p12Password)});
-    if (!makeCerts.waitForFinished(60000) || makeCerts.exitStatus() != QProcess::NormalExit || makeCerts.exitCode() != 0)
-        throw std::runtime_error("make-certs.sh failed: " + makeCerts.readAllStandardError().toStdString());
 
     startStandIn();
     startPrism();

@@ -28,6 +28,10 @@ struct PspRigFiles {
     std::string rsaClientP12;       // an RSA key, legacy PKCS#12: what Wine's crypt32 imports
 };
 
+// The rig's certificates made in folder (which exists), without starting the rig: for tests
+// that need only the files. Throws std::runtime_error when openssl fails.
+PspRigFiles makePspRigFiles(const std::string& folder);
+
 // A request the stand-in received (on /raw/v2 too), oldest first.
 struct PspRequest {
     std::string method;
