@@ -25,12 +25,20 @@ help_options() {
 }
 
 # The long options the man page documents for a command: the tagged paragraphs of its subsection.
-man_options() {
-    zcat "$root/usr/share/man/man1/dovrel-cli.1.gz" | awk -v command="$1" '
-        /^\.SS / { inside = ($2 == command) ; next }
+man_section_options() {
+    zcat "$root/usr/share/man/man1/dovrel-cli.1.gz" | awk -v section="$1" '
+        /^\.SS / { title = substr($0, 5); gsub(/"/, "", title); inside = (title == section); next }
         /^\.SH / { inside = 0 }
         inside && previous == ".TP" { gsub(/\\-/, "-"); if (match($0, /--[a-z-]+/)) print substr($0, RSTART, RLENGTH) }
-        { previous = $0 }' | sort -u
+        { previous = $0 }'
+}
+# The options dovrel-cli(1) gives a command: its own section's, and those of the section of
+# the bank account's options for a command that talks to the bank.
+man_options() {
+    {
+        man_section_options "$1"
+        if "$root/usr/bin/dovrel-cli" "$1" --help | grep -q -- '--psp'; then man_section_options "OPÇÕES DA CONTA"; fi
+    } | sort -u
 }
 
 # The commands dovrel-cli --help lists.
