@@ -73,6 +73,10 @@ void TFormMain::Button1Click()
         ShowMessage(QStringLiteral("Não é obrigatório mas não deixe este campo em branco !"));
         edDescritivo->setFocus();
     }
+    if (ChargeMode()) {
+        MakeCharge();
+        return;
+    }
     if (!GeraPix())
         return;
     // On screen, the code went out: recorded before the box waits for the user.
@@ -86,7 +90,6 @@ void TFormMain::Button1Click()
 
 bool TFormMain::GeraPix()
 {
-    QrCodeImg->SetStretch(cbCheckBox->isChecked());
     if (chkTxidAutomatico->isChecked())
         TakeFreshTxid();
     mQrCodePix = MontaPixRapido(edChavePixMonitor->text(), edDescritivo->text(), edValorPix->text(),
@@ -95,18 +98,24 @@ bool TFormMain::GeraPix()
         ShowMessage(QStringLiteral("Pix inválido !"));
         return false;
     }
-    const std::string made = CompletaPix(mQrCodePix.toStdString());
+    mChargeTxid.clear();
+    ShowCode(QString::fromStdString(CompletaPix(mQrCodePix.toStdString())));
+    return true;
+}
+
+void TFormMain::ShowCode(const QString& code)
+{
     // The payment awaited is that of the code it replaces.
-    if (made != pnPagamento->Watched())
+    if (code.toStdString() != pnPagamento->Watched())
         pnPagamento->Stop();
-    const QString code = QString::fromStdString(made);
+    QrCodeImg->SetStretch(cbCheckBox->isChecked());
+    mQrCodePix = code.chopped(4);
     mCRCPIX = code.right(4);
     EditResultPix->setText(code);
     EditResultPix->setCursorPosition(0);
     RenderQrCodeImage(EditResultPix->text());
     mCodeFields = CodeFields();
     ShowCodeState();
-    return true;
 }
 
 QStringList TFormMain::CodeFields() const

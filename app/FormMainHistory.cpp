@@ -20,18 +20,27 @@ void TFormMain::HandedOut(const QString& command)
     // Never stops the sale: what went wrong is told in the status line, and the next
     // hand-out recorded clears it.
     const std::string code = EditResultPix->text().toStdString();
-    const auto notice = mHandOutLog->record(code, command.toStdString(), mPaymentAccount.has_value());
+    const auto notice = mHandOutLog->record(code, command.toStdString(), mPaymentAccount.has_value(), mChargeTxid);
     ShowHistoryStatus(notice ? QString::fromStdString(*notice) : QString());
-    // The same code handed out again is still the one awaited.
-    if (mPaymentAccount && !(pnPagamento->Waiting() && pnPagamento->Watched() == code))
+    // The same code handed out again is still the one awaited: a dynamic code by its charge.
+    const std::string& awaited = mChargeTxid.empty() ? code : mChargeTxid;
+    if (!mPaymentAccount || (pnPagamento->Waiting() && pnPagamento->Watched() == awaited))
+        return;
+    if (mChargeTxid.empty())
         pnPagamento->WatchCode(*mPaymentAccount, mHandOutLog->file(), code, utcMillisecondsNow());
+    else
+        pnPagamento->WatchCharge(*mPaymentAccount, mHandOutLog->file(), mChargeTxid);
 }
 
 void TFormMain::SetPaymentAccount(std::optional<PspAccount> account)
 {
     mPaymentAccount = std::move(account);
-    if (!mPaymentAccount)
+    // Only the bank makes charges.
+    chkCobranca->setEnabled(mPaymentAccount.has_value());
+    if (!mPaymentAccount) {
+        StopCharge();
         pnPagamento->Stop();
+    }
 }
 
 void TFormMain::WithdrawCode()
@@ -40,6 +49,7 @@ void TFormMain::WithdrawCode()
     QrCodeImg->SetPicture({});
     mQrCodePix.clear();
     mCRCPIX.clear();
+    mChargeTxid.clear();
     // No code on screen is that of the fields: the next command makes one.
     mCodeFields.clear();
     ShowCodeState();

@@ -83,6 +83,7 @@ std::vector<TFormMain::FieldSetting> TFormMain::FieldSettings()
         digitsSetting("EdCNPJ:", "12356456000125", edCnpj),
         textSetting("EdCHAVEALEATORIA:", "455a-5455b-65456c-5465d", edChaveAleatoria),
         checkSetting("chkTxidAutomatico:", chkTxidAutomatico),
+        checkSetting("chkCobranca:", chkCobranca),
     };
 }
 

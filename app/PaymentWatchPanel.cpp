@@ -157,6 +157,13 @@ void PaymentWatchPanel::Stop()
     Show({}, {});
 }
 
+void PaymentWatchPanel::Announce(const QString& state)
+{
+    Halt();
+    mWatched.clear();
+    Show(state, {});
+}
+
 void PaymentWatchPanel::Halt()
 {
     if (!mRun)

@@ -39,6 +39,8 @@ public:
     void WatchCharge(const PspAccount& account, const std::filesystem::path& historyFile, const std::string& txid);
     // Ends the wait under way and hides the panel.
     void Stop();
+    // Ends the wait under way and says what comes before the next, as the charge being made.
+    void Announce(const QString& state);
 
     // What the panel waits for, or waited for until it ended: a code, or a charge's txid;
     // empty once stopped.

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QThread>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -131,7 +132,10 @@ TFormMain::TFormMain(SettingsFolders folders, RegionalSettings regional, QWidget
     fitToScreen(*this, kDesignedClientSize, true);
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    StopCharge();
+}
 
 void TFormMain::CreateControls()
 {
@@ -216,6 +220,9 @@ void TFormMain::CreateControls()
     qrBGColor = placed(new ColorPicker(mClient), 301, 417, 145, 22);
     caption->setBuddy(qrBGColor);
     cbCheckBox = placed(new QCheckBox(QStringLiteral("Esticar QrCode"), mClient), 302, 459, 97, 17);
+    chkCobranca = placed(new QCheckBox(QStringLiteral("Cobrança pelo banco (QR dinâmico)"), mClient), 230, 492, 240, 17);
+    chkCobranca->setToolTip(QStringLiteral("O banco cria uma cobrança do valor a cada código gerado (requer a conta Pix)"));
+    chkCobranca->setEnabled(false); // until an account is set
 
     caption = label(mClient, 19, 494, QStringLiteral("QrCode Com CRC"));
     EditResultPix = editField(mClient, {19, 513, 451, 21}, QStringLiteral("Faz um pix"));
@@ -282,6 +289,7 @@ void TFormMain::CreateControls()
         {qrsymbolColor, "qrsymbolColor"},
         {qrBGColor, "qrBGColor"},
         {cbCheckBox, "cbCheckBox"},
+        {chkCobranca, "chkCobranca"},
         {EditResultPix, "EditResultPix"},
         {btnSalvarQrCode, "btnSalvarQrCode"},
         {btrnCopyQrCodeCode, "btrnCopyQrCodeCode"},
@@ -408,6 +416,7 @@ void TFormMain::showEvent(QShowEvent* event)
 void TFormMain::closeEvent(QCloseEvent* event)
 {
     // The wait's request under way is aborted; its thread ends meanwhile.
+    StopCharge();
     pnPagamento->Stop();
     Reported([this] { FormClose(); });
     QWidget::closeEvent(event);

@@ -13,12 +13,14 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class ColorPicker;
@@ -36,6 +38,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QThread;
 class RemainingPanel;
 
 inline constexpr const char* kApplicationTitle = "Dovrel";
@@ -133,6 +136,18 @@ private:
     // Makes the code of the fields, silently, with a fresh identifier under "Automático".
     // False, the reason told, when no code was made.
     bool GeraPix();
+    // Puts code on screen, as text and picture, as the code of the fields.
+    void ShowCode(const QString& code);
+    // With "Cobrança pelo banco (QR dinâmico)" checked and an account: ">>" asks the bank for
+    // a charge (FormMainCharge.cpp) instead of making a static code.
+    bool ChargeMode() const;
+    // Asks for a charge of the fields' amount and description on a thread of its own.
+    void MakeCharge();
+    struct ChargeResult;
+    // On the window's thread: the charge's code shown, recorded and followed, or the error told.
+    void FinishCharge(const ChargeResult& result);
+    // Aborts the charge's request under way and lets its thread end.
+    void StopCharge();
     // Puts a fresh identifier, one the history never handed out, into the field.
     void TakeFreshTxid();
     // The texts the code is made of: key, description, amount, identifier, name, city.
@@ -222,6 +237,10 @@ private:
     QString mChavePix;
     QString mQrCodePix;
     QString mCRCPIX;
+    // The bank's charge whose dynamic code is on screen; empty for a static code.
+    std::string mChargeTxid;
+    std::unique_ptr<QThread> mChargeThread;
+    std::shared_ptr<std::atomic<bool>> mStopCharge;
     // What the code on screen was made of; empty before the first code.
     QStringList mCodeFields;
     int mTextoLivre = 0;
@@ -257,6 +276,7 @@ private:
     ColorPicker* qrsymbolColor;
     ColorPicker* qrBGColor;
     QCheckBox* cbCheckBox;
+    QCheckBox* chkCobranca;
     EditField* EditResultPix;
     QPushButton* btnSalvarQrCode;
     QPushButton* btrnCopyQrCodeCode;

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeardControl{"plTextoLivre", "caracteres restantes da descrição: 99"},
                       HeardControl{"QrCodeImg", "QrCode do PIX"}, HeardControl{"qrsymbolColor", "Símbolo"},
                       HeardControl{"qrBGColor", "Background"}, HeardControl{"cbCheckBox", "Esticar QrCode"},
+                      HeardControl{"chkCobranca", "Cobrança pelo banco (QR dinâmico)"},
                       HeardControl{"EditResultPix", "QrCode Com CRC"}, HeardControl{"Button1", "Cria Código PIX"},
                       HeardControl{"btnValidar", "Abre site de validação PIX"}, HeardControl{"btrnCopyQrCodeCode", "TXT"},
                       HeardControl{"Button4", "E-mail"}, HeardControl{"btnHistorico", "Histórico..."},

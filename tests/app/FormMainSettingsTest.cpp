@@ -18,7 +18,7 @@ namespace {
 const QStringList kWritingOrder = {"edChavePix:", "edValorPix:", "edDescritivo:", "edPagador:",
                                    "edCidade:",   "EditResultPix:", "EdTEXID:", "edEmail:",
                                    "edTelefone:", "edCPF:",      "EdCNPJ:",   "EdCHAVEALEATORIA:",
-                                   "chkTxidAutomatico:"};
+                                   "chkTxidAutomatico:", "chkCobranca:"};
 
 TEST_F(FormMainTest, FirstStartShowsTheDefaultsAndACodeWithoutAnyMessage)
 {

@@ -9,7 +9,9 @@
 #include "brcode/BrCode.h"
 #include "psp/PspClient.h"
 #include "tests/support/PspRigAccount.h"
+#include "tests/support/QrDecodeImage.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -92,6 +94,13 @@ protected:
         return count;
     }
     void handOut(const char* command = "Button1") { QTest::mouseClick(find(command), Qt::LeftButton); }
+    // ">>" with "Cobrança pelo banco (QR dinâmico)" checked.
+    void charge()
+    {
+        find<QCheckBox>("chkCobranca")->setChecked(true);
+        handOut();
+    }
+    QString codeOnScreen() const { return find<QLineEdit>("EditResultPix")->text(); }
     // A payment of the code on screen, carrying its identifier.
     PspPayment paymentOfCode(const std::string& infoPagador = {}, const std::string& horario = {}) const
     {
@@ -232,6 +241,116 @@ TEST_F(PaymentWatchTest, ClosingTheWindowEndsARequestUnderWayAtOnce)
     form->close();
     form.reset();
     // The held answer would come 30 s later, and libcurl's own time limit a minute later.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+}
+
+// A charge asked for with ">>": its code, read back from the picture by another decoder, is a
+// valid dynamic code of the window's amount; it is recorded with its txid and followed until
+// paid, or withdrawn once expired.
+TEST_F(PaymentWatchTest, AChargeIsShownRecordedAndFollowedToItsEnd)
+{
+    const struct {
+        const char* name;
+        double pspClockOffset; // -3700: the charge is older than its hour
+        bool pay;
+        QString shown;
+        bool withdrawn;
+    } cases[] = {
+        {"paid", 0, true, "Pago ✓ R$ 1,90 às ", false},
+        {"expired", -3700, false, "Cobrança expirada", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig_->reset();
+        rig_->setClockOffset(c.pspClockOffset);
+        messages.clear();
+        charge();
+        EXPECT_EQ(state(), "Criando cobrança no banco…") << "the window does not wait for the bank";
+        ASSERT_TRUE(eventually([&] { return panel()->Waiting() && !panel()->Watched().empty(); }))
+            << state().toStdString() << messages.join('\n').toStdString();
+        EXPECT_EQ(messages, QStringList{"Cobrança criada com sucesso !"});
+
+        const std::string txid = panel()->Watched();
+        EXPECT_EQ(requestsTo("/cob/" + txid), 1);
+        const auto decoded = decodeImage(find<PictureBox>("QrCodeImg")->Picture());
+        ASSERT_EQ(decoded.size(), 1u);
+        EXPECT_EQ(QString::fromStdString(decoded[0].bytes), codeOnScreen());
+        const BrCode code = readBrCode(decoded[0].bytes);
+        EXPECT_TRUE(code.valid());
+        EXPECT_TRUE(code.dynamic);
+        EXPECT_EQ(code.amount, "1.90");
+        const auto history = recorded();
+        ASSERT_FALSE(history.empty());
+        EXPECT_EQ(history.back().code, decoded[0].bytes);
+        EXPECT_EQ(history.back().txid, txid);
+
+        if (c.pay)
+            rig_->payCharge(txid);
+        ASSERT_TRUE(eventually([&] { return !panel()->Waiting(); })) << state().toStdString();
+        EXPECT_TRUE(state().startsWith(c.shown)) << state().toStdString();
+        EXPECT_EQ(codeOnScreen().isEmpty(), c.withdrawn);
+        EXPECT_EQ(find<PictureBox>("QrCodeImg")->Picture().isNull(), c.withdrawn);
+    }
+    rig_->setClockOffset(0);
+}
+
+// No charge without an amount, and one the bank refuses: each told, nothing shown, recorded or awaited.
+TEST_F(PaymentWatchTest, AChargeNotMadeIsToldAndLeavesNothingBehind)
+{
+    PspAccount wrong = account();
+    wrong.clientSecret = "outro";
+    const struct {
+        const char* name;
+        QString amount;
+        PspAccount account;
+        const char* told;
+    } cases[] = {
+        {"zero amount", "000", account(), "Uma cobrança precisa de um valor"},
+        {"refused", "190", wrong, "client ID ou o client secret"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        form->SetPaymentAccount(c.account);
+        auto* amount = find<EditField>("edValorPix");
+        amount->selectAll();
+        type(amount, c.amount);
+        const QString before = codeOnScreen();
+        charge();
+        ASSERT_TRUE(eventually([&] { return !messages.isEmpty(); }));
+        EXPECT_THAT(messages.join('\n').toStdString(), HasSubstr(c.told));
+        EXPECT_TRUE(find("Button1")->isEnabled());
+        EXPECT_FALSE(panel()->isVisible());
+        EXPECT_EQ(codeOnScreen(), before);
+        EXPECT_THAT(recorded(), IsEmpty());
+    }
+}
+
+TEST_F(PaymentWatchTest, TheChargeCheckBoxNeedsAnAccount)
+{
+    auto* box = find<QCheckBox>("chkCobranca");
+    EXPECT_TRUE(box->isEnabled());
+    form->SetPaymentAccount(std::nullopt);
+    EXPECT_FALSE(box->isEnabled());
+    form.reset();
+    open();
+    EXPECT_FALSE(find<QCheckBox>("chkCobranca")->isEnabled()) << "a new window has no account";
+}
+
+TEST_F(PaymentWatchTest, ClosingTheWindowEndsAChargeRequestAtOnce)
+{
+    form->SetPaymentAccount(account(rig_->rawBaseUrl()));
+    rig_->holdNext(30);
+    charge();
+    ASSERT_TRUE(eventually([&] {
+        for (const PspRequest& request : rig_->requests())
+            if (request.path.starts_with("/raw/v2/cob/"))
+                return true;
+        return false;
+    }));
+    const auto started = std::chrono::steady_clock::now();
+    form->close();
+    form.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
 }
 
