@@ -1,10 +1,11 @@
-// The window's side of the payment account: "Conta Pix (API)..." and the client certificate's
-// end told at start.
+// The window's side of the payment account: "Conta Pix (API)...", the stored account taken for
+// the waits and charges, and the client certificate's end told once.
 #include "app/TFormMain.h"
 
 #include "account/StoredPspAccount.h"
 #include "app/PspAccountDialog.h"
 #include "net/CertificateExpiry.h"
+#include "psp/PspError.h"
 
 #include <utility>
 
@@ -14,20 +15,32 @@ void TFormMain::btnContaPixClick()
     RunDialog(dialog);
     for (const QString& notice : dialog.Notices())
         ShowMessage(notice);
+    TakeStoredAccount();
 }
 
-void TFormMain::TellCertificateExpiry()
+void TFormMain::TakeStoredAccount()
 {
-    if (std::exchange(mCertificateTold, true))
-        return;
     // A file that cannot be read was told by LoadConfig.
     const StoredConfig reading = StoredConfig::read(ConfigPath());
-    if (!PspAccountStore::pspChosen(reading))
+    if (!PspAccountStore::pspChosen(reading)) {
+        SetPaymentAccount(std::nullopt);
         return;
+    }
     PspAccountStore store(ConfigPath());
-    const std::optional<ClientCertificate> certificate = storedClientCertificate(store.load(reading));
+    const StoredPspAccount stored = store.load(reading);
     for (const std::string& notice : store.takeNotices())
         ShowMessage(QString::fromStdString(notice));
+    std::optional<PspAccount> account;
+    try {
+        account = storedPspAccount(stored, mChavePix.toStdString());
+    } catch (const PspError& error) {
+        ShowMessage(QString::fromUtf8(error.what()));
+    }
+    SetPaymentAccount(std::move(account));
+
+    if (std::exchange(mCertificateTold, true))
+        return;
+    const std::optional<ClientCertificate> certificate = storedClientCertificate(stored);
     if (!certificate)
         return;
     if (const auto warning = certificateExpiryWarning(certificateValidUntil(*certificate), std::chrono::system_clock::now()))

@@ -47,7 +47,7 @@ void TFormMain::FormShow()
         const QSignalBlocker quiet(PagePix);
         PagePix->setCurrentIndex(page);
     }
-    Reported([this] { TellCertificateExpiry(); });
+    Reported([this] { TakeStoredAccount(); });
 }
 
 void TFormMain::FormClose()

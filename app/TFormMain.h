@@ -174,9 +174,10 @@ private:
     void PlaceLowerLines();
     // Takes the code off the screen once it can no longer be paid (its charge expired).
     void WithdrawCode();
-    // Once a run, at start: the payment account's client certificate ended or ends within
-    // kCertificateWarningPeriod.
-    void TellCertificateExpiry();
+    // The account "Conta Pix (API)..." keeps, for the waits and charges (none when no PSP is
+    // chosen or it is not complete, which is told); once a run, a client certificate that ended
+    // or ends within kCertificateWarningPeriod is told too.
+    void TakeStoredAccount();
     QString MontaPixRapido(const QString& pmChave, const QString& pmDescritivo, const QString& pmValorPix,
                            const QString& pmTXID, const QString& pmMerchant, const QString& pmCidade);
     void RenderQrCodeImage(const QString& mText);

@@ -424,4 +424,38 @@ TEST_F(PspAccountDialogTest, TheWindowOpensTheDialogAndTellsACertificateThatEnds
     EXPECT_THAT(messages, IsEmpty());
 }
 
+// The window works with the account it keeps: taken at start, and again when the dialog closes;
+// an account that is not complete is told and none is used.
+TEST_F(PspAccountDialogTest, TheWindowTakesTheStoredAccountAtStartAndAfterTheDialog)
+{
+    writeSettings({QStringLiteral("edChavePix: 12345678909")});
+    open();
+    auto* charge = form->findChild<QWidget*>(QStringLiteral("chkCobranca"));
+    ASSERT_NE(charge, nullptr);
+    EXPECT_FALSE(charge->isEnabled()) << "no account yet";
+
+    dialogs = [this](QDialog&) {
+        PspAccountStore(configFile()).save(rigAccount());
+        return int(QDialog::Accepted);
+    };
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogsRun == 1; }, 2000));
+    EXPECT_TRUE(charge->isEnabled()) << "the account saved is taken";
+    form.reset();
+
+    open();
+    charge = form->findChild<QWidget*>(QStringLiteral("chkCobranca"));
+    EXPECT_TRUE(charge->isEnabled()) << "and taken at start";
+    form.reset();
+
+    StoredPspAccount incomplete = rigAccount();
+    incomplete.clientId.clear();
+    PspAccountStore(configFile()).save(incomplete);
+    messages.clear();
+    open();
+    EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("chkCobranca"))->isEnabled());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_THAT(messages[0].toStdString(), HasSubstr("informe o client ID"));
+}
+
 } // namespace
