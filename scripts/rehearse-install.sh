@@ -16,7 +16,7 @@ archives="$cache/archives"
 # Install step | the tools the commands that run it use next (a command, or a file by its path) |
 # what the step runs.
 steps=(
-  "scripts/install-deps.sh|cmake ninja c++ clang++ pkg-config rsvg-convert lintian pdftoppm qrencode dbus-run-session /usr/include/sqlite3.h|scripts/install-deps.sh"
+  "scripts/install-deps.sh|cmake ninja c++ clang++ pkg-config rsvg-convert lintian pdftoppm qrencode dbus-run-session /usr/include/sqlite3.h /usr/include/nlohmann/json.hpp|scripts/install-deps.sh"
   "scripts/install-browser-deps.sh|chromium npm|scripts/install-browser-deps.sh tests/browser/package.json tests/browser/package-lock.json"
   "scripts/install-psp-test-deps.sh|/usr/sbin/nginx npm node /dovrel/tests/psp/rig/node_modules/.bin/prism|scripts/install-psp-test-deps.sh tests/psp/rig/package.json tests/psp/rig/package-lock.json"
   "scripts/install-web-deps.sh|emcc emcmake cmake ninja rsvg-convert esbuild|scripts/install-web-deps.sh"
