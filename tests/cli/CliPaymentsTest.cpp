@@ -292,6 +292,9 @@ TEST_F(CliPaymentsTest, AnUntrustedServerIsToldAndNothingIsSent)
 // secrets sealed there (no keyring runs here) with the same user's key the window uses.
 TEST_F(CliPaymentsTest, WithoutPspTheAccountTheWindowStoredIsUsed)
 {
+    if (windowsProgram())
+        GTEST_SKIP() << "the account's secrets are sealed here for this Linux user; Windows' program opens only its "
+                        "own, sealed by the system's data protection";
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", folder_.filePath(QStringLiteral("data")).toUtf8());
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", dataHome); });
