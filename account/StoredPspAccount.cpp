@@ -63,13 +63,7 @@ std::optional<ClientCertificate> storedClientCertificate(const StoredPspAccount&
 {
     if (stored.certificateFile.empty())
         return std::nullopt;
-    ClientCertificate certificate;
-    certificate.file = stored.certificateFile;
-    certificate.format = clientCertificateFormatOf(stored.certificateFile);
-    if (certificate.format == ClientCertificateFormat::Pem)
-        certificate.keyFile = stored.certificateKeyFile;
-    certificate.password = stored.certificatePassword;
-    return certificate;
+    return clientCertificateIn(stored.certificateFile, stored.certificateKeyFile, stored.certificatePassword);
 }
 
 std::optional<PspAccount> storedPspAccount(const StoredPspAccount& stored, const std::string& windowKey)

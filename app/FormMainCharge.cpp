@@ -6,13 +6,11 @@
 #include "app/EditField.h"
 #include "app/PaymentWatchPanel.h"
 #include "history/HandOutLog.h"
-#include "net/Curl.h"
 #include "pix/Amount.h"
 #include "psp/ChargeCode.h"
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QThread>
 
 #include <chrono>
 
@@ -36,7 +34,7 @@ bool TFormMain::ChargeMode() const
 
 void TFormMain::MakeCharge()
 {
-    if (mChargeThread)
+    if (mChargeRequest.Running())
         return;
     const std::optional<Amount> amount = parseAmount(edValorPix->text().toStdString(), mRegional);
     if (!amount || *amount == Amount{}) {
@@ -47,30 +45,21 @@ void TFormMain::MakeCharge()
     const std::string txid = mHandOutLog->freshTxid(kChargeTxidLength);
     pnPagamento->Announce(QStringLiteral("Criando cobrança no banco…"));
     Button1->setEnabled(false);
-    // libcurl's set-up is not for two threads at once: it is done here, before the request's.
-    initCurlOnce();
-    mStopCharge = std::make_shared<std::atomic<bool>>(false);
-    mChargeThread.reset(QThread::create([this, account = *mPaymentAccount, stop = mStopCharge, txid, amount = *amount,
-                                         description = edDescritivo->text().toStdString()] {
+    mChargeRequest.Start([this, account = *mPaymentAccount, txid, amount = *amount,
+                          description = edDescritivo->text().toStdString()](const std::atomic<bool>* stop) {
         ChargeResult result;
         try {
-            PspClient client(resolvedAccount(account), stop.get());
+            PspClient client(resolvedAccount(account), stop);
             result.charge = newCharge(client, txid, amount, kChargeExpiry, description);
         } catch (const std::exception& error) {
             result.error = QString::fromUtf8(error.what());
         }
-        // Queued to the window, which waits for this thread before it goes.
-        QMetaObject::invokeMethod(this, [this, result] { FinishCharge(result); }, Qt::QueuedConnection);
-    }));
-    mChargeThread->start();
+        return std::function<void()>([this, result] { FinishCharge(result); });
+    });
 }
 
 void TFormMain::FinishCharge(const ChargeResult& result)
 {
-    if (!mChargeThread)
-        return; // stopped as the window closed
-    mChargeThread->wait();
-    mChargeThread.reset();
     Button1->setEnabled(true);
     if (!result.charge) {
         pnPagamento->Stop();
@@ -85,10 +74,8 @@ void TFormMain::FinishCharge(const ChargeResult& result)
 
 void TFormMain::StopCharge()
 {
-    if (!mChargeThread)
+    if (!mChargeRequest.Running())
         return;
-    mStopCharge->store(true);
-    mChargeThread->wait(); // the request ends at its next progress call
-    mChargeThread.reset();
+    mChargeRequest.Stop();
     Button1->setEnabled(true);
 }

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -328,7 +327,7 @@ void PspAccountDialog::ShowResult(const QString& text, bool problem)
 
 void PspAccountDialog::TestConnection()
 {
-    if (mTestThread)
+    if (mTest.Running())
         return;
     std::optional<PspAccount> account;
     try {
@@ -345,21 +344,14 @@ void PspAccountDialog::TestConnection()
     }
     ShowResult(QStringLiteral("Testando a conexão com o PSP..."), false);
     btnTestar->setEnabled(false);
-    mStopTest = std::make_shared<std::atomic<bool>>(false);
-    mTestThread.reset(QThread::create([this, account = std::move(*account), stop = mStopTest] {
-        const TestOutcome outcome = testConnection(account, stop.get());
-        // Queued to the dialog, which waits for this thread before it goes.
-        QMetaObject::invokeMethod(this, [this, outcome] { FinishTest(outcome.text, outcome.worked); }, Qt::QueuedConnection);
-    }));
-    mTestThread->start();
+    mTest.Start([this, account = std::move(*account)](const std::atomic<bool>* stop) {
+        const TestOutcome outcome = testConnection(account, stop);
+        return std::function<void()>([this, outcome] { FinishTest(outcome.text, outcome.worked); });
+    });
 }
 
 void PspAccountDialog::FinishTest(const QString& text, bool worked)
 {
-    if (!mTestThread)
-        return; // stopped as the dialog closed
-    mTestThread->wait();
-    mTestThread.reset();
     btnTestar->setEnabled(true);
     ShowResult(text, !worked);
     emit TestFinished(text, worked);
@@ -367,11 +359,9 @@ void PspAccountDialog::FinishTest(const QString& text, bool worked)
 
 void PspAccountDialog::StopTest()
 {
-    if (!mTestThread)
+    if (!mTest.Running())
         return;
-    mStopTest->store(true);
-    mTestThread->wait(); // the request ends at its next progress call
-    mTestThread.reset();
+    mTest.Stop();
     btnTestar->setEnabled(true);
 }
 

@@ -2,6 +2,8 @@
 // "Conta Pix (API)...": the merchant's account at the PSP whose API Pix confirms payments, kept
 // in Config.cfg (its secrets protected), and "Testar conexão", which gets a token and reads the
 // last hour's received Pix on a thread of its own, so the window never waits on the bank.
+#include "app/BankRequest.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -15,7 +17,6 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QThread;
 struct PspProfile;
 struct StoredPspAccount;
 
@@ -68,8 +69,7 @@ private:
     FileChooser mFileChooser;
     QStringList mNotices;
     bool mResultIsProblem = false;
-    std::unique_ptr<QThread> mTestThread;
-    std::shared_ptr<std::atomic<bool>> mStopTest;
+    BankRequest mTest{this};
 
     QComboBox* cbPsp;
     QComboBox* cbAmbiente;

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QThread>
 #include <QTabWidget>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BankRequest.h"
 #include "app/RecipientDialog.h"
 #include "config/ConfigFile.h"
 #include "entry/FieldLimits.h"
@@ -38,7 +39,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QThread;
 class RemainingPanel;
 
 inline constexpr const char* kApplicationTitle = "Dovrel";
@@ -240,8 +240,7 @@ private:
     QString mCRCPIX;
     // The bank's charge whose dynamic code is on screen; empty for a static code.
     std::string mChargeTxid;
-    std::unique_ptr<QThread> mChargeThread;
-    std::shared_ptr<std::atomic<bool>> mStopCharge;
+    BankRequest mChargeRequest{this};
     // What the code on screen was made of; empty before the first code.
     QStringList mCodeFields;
     int mTextoLivre = 0;

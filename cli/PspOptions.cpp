@@ -125,14 +125,9 @@ std::optional<PspAccount> cliPspAccount(const ParsedOptions& options, std::ostre
     account.appKey = options.valueOr("app-key", "");
     account.pixKey = options.valueOr("pix-key", "");
     account.tls.caFile = options.valueOr("cafile", "");
-    if (const auto certificate = options.value("certificate")) {
-        ClientCertificate client;
-        client.file = *certificate;
-        client.format = clientCertificateFormatOf(*certificate);
-        client.keyFile = options.valueOr("certificate-key", "");
-        client.password = secretFile(options, "certificate-password-file");
-        account.tls.clientCertificate = client;
-    }
+    if (const auto certificate = options.value("certificate"))
+        account.tls.clientCertificate = clientCertificateIn(*certificate, options.valueOr("certificate-key", ""),
+                                                            secretFile(options, "certificate-password-file"));
     return resolvedAccount(std::move(account));
 }
 

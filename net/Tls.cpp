@@ -7,6 +7,7 @@
 #include <cctype>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -60,6 +61,14 @@ ClientCertificateFormat clientCertificateFormatOf(const std::string& file)
                        [&file](const char* extension) { return endsWithNoCase(file, extension); })
                ? ClientCertificateFormat::Pkcs12
                : ClientCertificateFormat::Pem;
+}
+
+ClientCertificate clientCertificateIn(std::string file, std::string keyFile, std::string password)
+{
+    const ClientCertificateFormat format = clientCertificateFormatOf(file);
+    if (format != ClientCertificateFormat::Pem)
+        keyFile.clear();
+    return {std::move(file), std::move(keyFile), std::move(password), format};
 }
 
 void applyTls(CURL* easy, const TlsSettings& settings)

@@ -21,6 +21,10 @@ struct ClientCertificate {
 // By the file's extension, in any case: .p12 and .pfx are PKCS#12, anything else PEM.
 ClientCertificateFormat clientCertificateFormatOf(const std::string& file);
 
+// The client certificate in file, of the format its extension says; keyFile counts for PEM
+// alone, as a bundle holds its key.
+ClientCertificate clientCertificateIn(std::string file, std::string keyFile, std::string password);
+
 struct TlsSettings {
     std::string caFile; // trusted roots; empty: the system's. Set: only these
     std::optional<ClientCertificate> clientCertificate;

@@ -91,10 +91,15 @@ std::optional<Payment> waitForPayment(PspClient& client, History& history, std::
                                       std::int64_t handedOutUtcMs, std::chrono::steady_clock::time_point deadline,
                                       const std::atomic<bool>* stop, const WaitPace& pace, const WaitEvents& events)
 {
-    const std::int64_t since = handedOutUtcMs - std::chrono::duration_cast<milliseconds>(kReadingOverlap).count();
+    constexpr std::int64_t kOverlap = std::chrono::duration_cast<milliseconds>(kReadingOverlap).count();
+    // Each question reads from where the last one that was answered ended, less the overlap:
+    // not the whole wait again.
+    std::int64_t from = handedOutUtcMs - kOverlap;
     return keepAsking<Payment>(
         [&]() -> std::optional<Payment> {
-            readPayments(client, history, since, utcMillisecondsNow());
+            const std::int64_t now = utcMillisecondsNow();
+            readPayments(client, history, from, now);
+            from = std::max(from, now - kOverlap);
             const std::vector<Payment> payments = history.paymentsOf(code);
             return payments.empty() ? std::nullopt : std::optional(payments.front());
         },
